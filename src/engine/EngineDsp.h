@@ -15,24 +15,8 @@ inline float sat (float x) noexcept
     return y * (y2 + 27.0f) / (9.0f * y2 + 27.0f);
 }
 
-// The 48-bit linear congruential generator shared by the engine and its effects, so renders
-// are reproducible draw for draw.
-struct Lcg48
-{
-    std::uint64_t seed = 0x5EED;
-
-    // Uniform in [0, 1): bits 16..47 of the new state, scaled by 2^-32 and kept below 1.
-    float uniform() noexcept
-    {
-        seed = (seed * 25214903917ull + 11ull) & ((1ull << 48) - 1ull);
-        const auto bits = (std::uint32_t) (seed >> 16);
-        return std::min ((float) bits * 2.3283064e-10f, 0.99999988f);
-    }
-
-    float bipolar() noexcept { return 2.0f * uniform() - 1.0f; }
-};
-
-// Advances a raw 48-bit state held elsewhere (the engine keeps its seeds as plain integers).
+// The 48-bit linear congruential generator shared by the engine and its effects, so renders are
+// reproducible draw for draw. Uniform values are bits 16..47 of the new state times 2^-32, kept below 1.
 inline float nextUniform (std::uint64_t& seed) noexcept
 {
     seed = (seed * 25214903917ull + 11ull) & ((1ull << 48) - 1ull);

@@ -1,0 +1,134 @@
+#include "engine/Limiter.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace vorn::sarvel
+{
+
+int CeilingLimiter::lookaheadFor (double sampleRate) noexcept
+{
+    const double n = std::round (sampleRate * 0.0015);
+    return n >= 2.0 && n < 1.0e7 ? (int)n : 1;
+}
+
+void CeilingLimiter::prepare (double sampleRate)
+{
+    if (!(sampleRate > 0.0) || !std::isfinite (sampleRate))
+        sampleRate = 44100.0;
+
+    lookahead = lookaheadFor (sampleRate);
+    const auto ringSize = (size_t)lookahead + 1;
+    delayLeft.assign (ringSize, 0.0f);
+    delayRight.assign (ringSize, 0.0f);
+    gainRing.assign (ringSize, 1.0f);
+    averageRing.assign ((size_t)lookahead, 1.0f);
+    release = 1.0f - std::exp (-1.0f / (0.15f * (float)sampleRate)); // 150 ms
+    reset();
+}
+
+void CeilingLimiter::reset() noexcept
+{
+    std::fill (delayLeft.begin(), delayLeft.end(), 0.0f);
+    std::fill (delayRight.begin(), delayRight.end(), 0.0f);
+    std::fill (gainRing.begin(), gainRing.end(), 1.0f);
+    std::fill (averageRing.begin(), averageRing.end(), 1.0f);
+    gain = 1.0f;
+    heldMin = 1.0f;
+    write = 0;
+    heldAge = 0;
+    averageIndex = 0;
+    sum = (double)lookahead;
+}
+
+void CeilingLimiter::rescanHeldMinimum() noexcept
+{
+    // From the newest entry (age 0) to the oldest (age N); among equal minima the newest wins.
+    const int size = lookahead + 1;
+    float best = 1.0f;
+    int bestAge = 0;
+    for (int age = 0; age < size; ++age)
+    {
+        int index = write - age;
+        if (index < 0)
+            index += size;
+        if (gainRing[(size_t)index] < best)
+        {
+            best = gainRing[(size_t)index];
+            bestAge = age;
+        }
+    }
+    heldMin = best;
+    heldAge = bestAge;
+}
+
+float CeilingLimiter::process (float* left, float* right, int numSamples) noexcept
+{
+    if (numSamples <= 0)
+        return 0.0f;
+
+    if (!isPrepared())
+    {
+        std::fill (left, left + numSamples, 0.0f);
+        std::fill (right, right + numSamples, 0.0f);
+        return 0.0f;
+    }
+
+    const int n = lookahead;
+    const int size = n + 1;
+    float* const dl = delayLeft.data();
+    float* const dr = delayRight.data();
+    float* const wanted = gainRing.data();
+    float* const average = averageRing.data();
+    float peak = 0.0f;
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        float l = left[i];
+        float r = right[i];
+        if (!std::isfinite (l))
+            l = 0.0f;
+        if (!std::isfinite (r))
+            r = 0.0f;
+
+        const float p = std::max (std::abs (l), std::abs (r));
+        const float g = p > threshold ? threshold / p : 1.0f;
+        wanted[write] = g;
+
+        if (heldMin >= g)
+        {
+            heldMin = g;
+            heldAge = 0;
+        }
+        else if (heldAge++ >= n)
+        {
+            rescanHeldMinimum();
+        }
+
+        if (gain > heldMin)
+            gain = heldMin;
+        else
+            gain += (heldMin - gain) * release;
+
+        // The average over N samples ramps each reduction in over the look-ahead.
+        sum += (double)gain - (double)average[averageIndex];
+        average[averageIndex] = gain;
+        if (++averageIndex == n)
+            averageIndex = 0;
+        const float applied = std::min (1.0f, (float)(sum / n));
+
+        dl[write] = l;
+        dr[write] = r;
+        if (++write == size)
+            write = 0;
+
+        const float outL = std::clamp (dl[write] * applied, -ceiling, ceiling);
+        const float outR = std::clamp (dr[write] * applied, -ceiling, ceiling);
+        left[i] = outL;
+        right[i] = outR;
+        peak = std::max (peak, std::max (std::abs (outL), std::abs (outR)));
+    }
+    return peak;
+}
+
+} // namespace vorn::sarvel

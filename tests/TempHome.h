@@ -13,11 +13,8 @@
 class TempHome
 {
 public:
-    TempHome()
-        : folder (juce::File::getSpecialLocation (juce::File::tempDirectory)
-                      .getNonexistentChildFile ("vorn-home", "", false))
+    TempHome() : folder (makeFolder())
     {
-        folder.createDirectory();
         vorn::paths::setHomeOverride ({});
         for (auto& v : saved)
             v.keep();
@@ -38,6 +35,19 @@ public:
     const juce::File folder;
 
 private:
+    // mkdtemp makes the folder atomically under a fresh name: tests run in parallel processes, and
+    // two of them must never share (and delete) one home.
+    static juce::File makeFolder()
+    {
+        auto pattern = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                           .getChildFile ("vorn-home-XXXXXX")
+                           .getFullPathName()
+                           .toStdString();
+        if (mkdtemp (pattern.data()) == nullptr)
+            return {};
+        return juce::File (pattern);
+    }
+
     struct Saved
     {
         const char* name;

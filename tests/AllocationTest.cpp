@@ -1,10 +1,12 @@
-// Counts heap allocations made on the rendering thread. The global allocation functions are replaced for
-// the whole test binary; they only count while a test has switched counting on for its own thread.
+// Counts heap allocations made on the rendering thread. The global operator new and, below it, the C
+// library's malloc family are replaced for the whole test binary (JUCE's own containers allocate with
+// malloc, not new); they only count while a test has switched counting on for its own thread.
 #include "engine/SarvelEngine.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <new>
 
@@ -14,10 +16,45 @@ namespace
 thread_local bool counting = false;
 thread_local long allocations = 0;
 
-void* allocate (std::size_t size)
+inline void noteAllocation() noexcept
 {
     if (counting)
         ++allocations;
+}
+
+} // namespace
+
+extern "C"
+{
+void* __libc_malloc (std::size_t);
+void* __libc_calloc (std::size_t, std::size_t);
+void* __libc_realloc (void*, std::size_t);
+
+void* malloc (std::size_t size)
+{
+    noteAllocation();
+    return __libc_malloc (size);
+}
+
+void* calloc (std::size_t count, std::size_t size)
+{
+    noteAllocation();
+    return __libc_calloc (count, size);
+}
+
+void* realloc (void* p, std::size_t size)
+{
+    noteAllocation();
+    return __libc_realloc (p, size);
+}
+}
+
+namespace
+{
+
+// Heap blocks go through the counted malloc above.
+void* allocate (std::size_t size)
+{
     if (void* p = std::malloc (size == 0 ? 1 : size))
         return p;
     throw std::bad_alloc();
@@ -25,8 +62,7 @@ void* allocate (std::size_t size)
 
 void* allocateAligned (std::size_t size, std::align_val_t align)
 {
-    if (counting)
-        ++allocations;
+    noteAllocation();
     const auto a = std::max ((std::size_t) align, sizeof (void*));
     void* p = nullptr;
     if (posix_memalign (&p, a, size == 0 ? 1 : size) == 0)
@@ -72,10 +108,28 @@ using namespace vorn::sarvel;
 
 TEST (Allocation, CounterSeesHeapBlocks)
 {
-    CountAllocations scope;
-    juce::MidiBuffer grown;
-    grown.ensureSize (1000);
-    EXPECT_GE (scope.count(), 1);
+    struct Case
+    {
+        const char* what;
+        std::function<void()> allocateSomething;
+    };
+    static volatile void* sink = nullptr;
+    const Case cases[] = {
+        { "operator new", [] { sink = new std::vector<int> (100); delete (std::vector<int>*) sink; } },
+        { "juce::MidiBuffer", [] { juce::MidiBuffer grown; grown.ensureSize (1000); } },
+        { "juce::AudioBuffer", [] { juce::AudioBuffer<float> b (2, 4096); sink = b.getWritePointer (0); } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        long counted = 0;
+        {
+            CountAllocations scope;
+            c.allocateSomething();
+            counted = scope.count();
+        }
+        EXPECT_GE (counted, 1);
+    }
 }
 
 TEST (Allocation, EngineProcessAllocatesNothingAfterPreparation)

@@ -56,17 +56,17 @@ TEST (LinePitch, HarmonicPlacesAndOctaves)
     {
         SCOPED_TRACE (juce::String (c.place) + " octave " + juce::String (c.octave));
         Rig rig;
-        rig.value (P::ratio_set) = (float)harmonicSet;
+        rig.value (P::ratio_set) = (float) harmonicSet;
         rig.value (P::mat1_amt) = 0.0f;
         rig.allLinesOff();
         rig.plainLine (0);
-        rig.line (0, LineParam::ratio) = (float)c.place;
-        rig.line (0, LineParam::octave) = (float)c.octave;
+        rig.line (0, LineParam::ratio) = (float) c.place;
+        rig.line (0, LineParam::octave) = (float) c.octave;
         rig.prepare();
         const Stereo out = rig.render (1.5);
         const auto mag = spectrum (out.left, out.left.size() - 65536, 16);
         EXPECT_NEAR (peakFrequency (mag, rig.sampleRate, c.hz * 0.8, c.hz * 1.2), c.hz, 0.01 * c.hz);
-        EXPECT_FLOAT_EQ (rig.engine->meters.lines[0].hz.load(), (float)c.hz);
+        EXPECT_FLOAT_EQ (rig.engine->meters.lines[0].hz.load(), (float) c.hz);
     }
 }
 
@@ -92,12 +92,12 @@ TEST (LinePitch, DetuneLockAndSpread)
     {
         SCOPED_TRACE (c.name);
         Rig rig;
-        rig.value (P::ratio_set) = (float)harmonicSet;
+        rig.value (P::ratio_set) = (float) harmonicSet;
         rig.value (P::mat1_amt) = 0.0f;
         rig.value (P::spread) = c.spread;
         rig.allLinesOff();
         rig.plainLine (0);
-        rig.line (0, LineParam::ratio) = (float)c.place;
+        rig.line (0, LineParam::ratio) = (float) c.place;
         rig.line (0, LineParam::detune) = c.detune;
         rig.line (0, LineParam::lock) = c.lock ? 1.0f : 0.0f;
         rig.line (0, LineParam::hz) = c.lockHz;
@@ -122,11 +122,11 @@ TEST (LinePitch, StepLockedPlacesStayInRange)
     {
         SCOPED_TRACE (juce::String (c.place) + juce::String (c.shift));
         Rig rig;
-        rig.value (P::ratio_set) = (float)harmonicSet;
+        rig.value (P::ratio_set) = (float) harmonicSet;
         rig.value (P::mat1_amt) = 0.0f;
         rig.allLinesOff();
         rig.plainLine (0, 0, 2);
-        rig.line (0, LineParam::ratio) = (float)c.place;
+        rig.line (0, LineParam::ratio) = (float) c.place;
         rig.line (0, LineParam::steps) = 1.0f;
         rig.line (0, LineParam::pulses) = 1.0f;
         rig.engine->stepRatio[0][0].store (c.shift);
@@ -171,7 +171,7 @@ TEST (LinePitch, TwinBeatsAndSplits)
         {
             EXPECT_EQ (out.left, out.right);
             // the sum of two sines 3 Hz apart swells and fades three times a second
-            const auto hop = (size_t)(rig.sampleRate / 3.0 / 8.0);
+            const auto hop = (size_t) (rig.sampleRate / 3.0 / 8.0);
             float loud = 0.0f, quiet = 1.0f;
             for (size_t w = from; w + hop < out.left.size(); w += hop)
             {

@@ -43,8 +43,8 @@ public:
     void plainLine (int l, int source = 0, int play = 0)
     {
         line (l, LineParam::on) = 1.0f;
-        line (l, LineParam::source) = (float)source;
-        line (l, LineParam::play) = (float)play;
+        line (l, LineParam::source) = (float) source;
+        line (l, LineParam::play) = (float) play;
         line (l, LineParam::level) = 1.0f;
         line (l, LineParam::pan) = 0.0f;
         line (l, LineParam::twin) = 0.0f;
@@ -71,16 +71,22 @@ public:
             const int n = std::min (blockSize, samples - done);
             buffer.setSize (2, n, false, false, true);
             engine->process (buffer, midi, transport);
+            if (transport.playing)
+                transport.ppq += n * transport.bpm / 60.0 / sampleRate;
+            if (transport.playing)
+                transport.ppq += n * transport.bpm / 60.0 / sampleRate;
             out.left.insert (out.left.end(), buffer.getReadPointer (0), buffer.getReadPointer (0) + n);
             out.right.insert (out.right.end(), buffer.getReadPointer (1), buffer.getReadPointer (1) + n);
             done += n;
         }
     }
 
-    Stereo render (double seconds)
+    Stereo render (double seconds) { return renderSamples ((size_t) std::lround (seconds * sampleRate)); }
+
+    Stereo renderSamples (size_t samples)
     {
         Stereo out;
-        render ((int)std::lround (seconds * sampleRate), out);
+        render ((int) samples, out);
         return out;
     }
 
@@ -93,10 +99,10 @@ public:
 // Magnitude spectrum of the Hann-windowed span [from, from + 2^order) of x.
 inline std::vector<float> spectrum (const std::vector<float>& x, size_t from, int order)
 {
-    const size_t size = (size_t)1 << order;
+    const size_t size = (size_t) 1 << order;
     std::vector<float> data (2 * size, 0.0f);
     for (size_t i = 0; i < size && from + i < x.size(); ++i)
-        data[i] = x[from + i] * (float)(0.5 - 0.5 * std::cos (2.0 * juce::MathConstants<double>::pi * i / size));
+        data[i] = x[from + i] * (float) (0.5 - 0.5 * std::cos (2.0 * juce::MathConstants<double>::pi * i / size));
     juce::dsp::FFT fft (order);
     fft.performFrequencyOnlyForwardTransform (data.data());
     data.resize (size / 2);
@@ -107,9 +113,9 @@ inline std::vector<float> spectrum (const std::vector<float>& x, size_t from, in
 // three bins around it.
 inline double peakFrequency (const std::vector<float>& mag, double rate, double lo, double hi)
 {
-    const double binHz = rate / (2.0 * (double)mag.size());
+    const double binHz = rate / (2.0 * (double) mag.size());
     size_t best = 0;
-    for (size_t b = std::max<size_t> (1, (size_t)(lo / binHz)); b < mag.size() - 1 && b * binHz <= hi; ++b)
+    for (size_t b = std::max<size_t> (1, (size_t) (lo / binHz)); b < mag.size() - 1 && b * binHz <= hi; ++b)
         if (best == 0 || mag[b] > mag[best])
             best = b;
     const double a = mag[best - 1], m = mag[best], c = mag[best + 1];
@@ -121,9 +127,9 @@ inline double peakFrequency (const std::vector<float>& mag, double rate, double 
 // Largest magnitude within +/- width Hz of hz.
 inline float magnitudeNear (const std::vector<float>& mag, double rate, double hz, double width = 3.0)
 {
-    const double binHz = rate / (2.0 * (double)mag.size());
+    const double binHz = rate / (2.0 * (double) mag.size());
     float best = 0.0f;
-    for (auto b = (size_t)std::max (1.0, (hz - width) / binHz); b < mag.size() && b * binHz <= hz + width; ++b)
+    for (auto b = (size_t) std::max (1.0, (hz - width) / binHz); b < mag.size() && b * binHz <= hz + width; ++b)
         best = std::max (best, mag[b]);
     return best;
 }
@@ -141,8 +147,8 @@ inline double rmsOf (const std::vector<float>& x, size_t from = 0, size_t to = S
     double sum = 0.0;
     size_t count = 0;
     for (size_t i = from; i < std::min (to, x.size()); ++i, ++count)
-        sum += (double)x[i] * x[i];
-    return count > 0 ? std::sqrt (sum / (double)count) : 0.0;
+        sum += (double) x[i] * x[i];
+    return count > 0 ? std::sqrt (sum / (double) count) : 0.0;
 }
 
 inline bool allFinite (const Stereo& s)

@@ -56,13 +56,13 @@ void renderSine (Line& line, const SourceFrame& fr, float* left, float* right) n
     {
         const float c2 = fr.character2[i];
         const double f = fr.frequency[i];
-        const float a = warm ((float)std::sin (twoPi * line.phase), c2);
+        const float a = warm ((float) std::sin (twoPi * line.phase), c2);
         advance (line.phase, f * invRate);
 
         const float w = fr.twin[i];
         if (w > 0.0f)
         {
-            const float b = warm ((float)std::sin (twoPi * line.twinPhase), c2);
+            const float b = warm ((float) std::sin (twoPi * line.twinPhase), c2);
             advance (line.twinPhase, (f + fr.beatHz) * invRate);
             twinSplit (a, b, w, fr.split[i], left[i], right[i]);
         }
@@ -98,7 +98,7 @@ void renderPulse (Line& line, std::uint64_t& seed, const SourceFrame& fr, float*
             if (nextUniform (seed) >= mask)
             {
                 const double length = std::trunc (sr / rate * duty);
-                line.pulseLength = length < 2.0 ? 2 : (std::int32_t)std::min (length, maxLength);
+                line.pulseLength = length < 2.0 ? 2 : (std::int32_t) std::min (length, maxLength);
                 line.pulsePos = 0;
                 line.pulsePhase = 0.0;
             }
@@ -108,7 +108,7 @@ void renderPulse (Line& line, std::uint64_t& seed, const SourceFrame& fr, float*
         if (line.pulsePos < line.pulseLength)
         {
             const double window = 0.5 - 0.5 * std::cos (twoPi * line.pulsePos / line.pulseLength);
-            out = (float)(std::sin (twoPi * line.pulsePhase) * window);
+            out = (float) (std::sin (twoPi * line.pulsePhase) * window);
             line.pulsePhase += fr.frequency[i] / sr;
             ++line.pulsePos;
         }
@@ -133,8 +133,8 @@ void renderFm (Line& line, const SourceFrame& fr, float* left, float* right) noe
         const float index = 8.0f * std::clamp (fr.character2[i], 0.0f, 1.0f) * (0.25f + 0.75f * fr.envelope[i]);
         const double f = fr.frequency[i];
 
-        const float m = (float)std::sin (twoPi * line.modPhase + feedback * line.modOut);
-        const float a = (float)std::sin (twoPi * line.phase + index * m);
+        const float m = (float) std::sin (twoPi * line.modPhase + feedback * line.modOut);
+        const float a = (float) std::sin (twoPi * line.phase + index * m);
         line.modOut = m;
         advance (line.phase, f * invRate);
         advance (line.modPhase, f * ratio * invRate);
@@ -143,8 +143,8 @@ void renderFm (Line& line, const SourceFrame& fr, float* left, float* right) noe
         if (w > 0.0f)
         {
             const double ft = f + fr.beatHz;
-            const float tm = (float)std::sin (twoPi * line.twinModPhase + feedback * line.twinModOut);
-            const float b = (float)std::sin (twoPi * line.twinPhase + index * tm);
+            const float tm = (float) std::sin (twoPi * line.twinModPhase + feedback * line.twinModOut);
+            const float b = (float) std::sin (twoPi * line.twinPhase + index * tm);
             line.twinModOut = tm;
             advance (line.twinPhase, ft * invRate);
             advance (line.twinModPhase, ft * ratio * invRate);
@@ -169,8 +169,8 @@ void renderRing (Line& line, const SourceFrame& fr, float* left, float* right) n
         const float depth = fr.character2[i];
         const double f = fr.frequency[i];
 
-        const float m = (float)std::sin (twoPi * line.modPhase);
-        const float c = (float)std::sin (twoPi * line.phase);
+        const float m = (float) std::sin (twoPi * line.modPhase);
+        const float c = (float) std::sin (twoPi * line.phase);
         const float a = c * ((1.0f - depth) + depth * (m * (1.0f - c3) + above));
         advance (line.phase, f * invRate);
         advance (line.modPhase, f * ratio * invRate);
@@ -179,8 +179,8 @@ void renderRing (Line& line, const SourceFrame& fr, float* left, float* right) n
         if (w > 0.0f)
         {
             const double ft = f + fr.beatHz;
-            const float tm = (float)std::sin (twoPi * line.twinModPhase);
-            const float tc = (float)std::sin (twoPi * line.twinPhase);
+            const float tm = (float) std::sin (twoPi * line.twinModPhase);
+            const float tc = (float) std::sin (twoPi * line.twinPhase);
             const float b = tc * ((1.0f - depth) + depth * (tm * (1.0f - c3) + above));
             advance (line.twinPhase, ft * invRate);
             advance (line.twinModPhase, ft * ratio * invRate);
@@ -216,19 +216,19 @@ inline float bandVoice (float* pinkState, float* s, const BandCoefs& bc, double 
     const double d = x - s[1];
     const double bp = bc.a1 * s[0] + bc.a2 * d;
     const double lp = s[1] + bc.a2 * s[0] + bc.a3 * d;
-    s[0] = (float)(2.0 * bp - s[0]);
-    s[1] = (float)(2.0 * lp - s[1]);
-    return (float)(k * bp * gain) + x * air;
+    s[0] = (float) (2.0 * bp - s[0]);
+    s[1] = (float) (2.0 * lp - s[1]);
+    return (float) (k * bp * gain) + x * air;
 }
 
 void renderBand (Line& line, std::uint64_t& seed, const SourceFrame& fr, float* left, float* right) noexcept
 {
     const double sr = fr.sampleRate;
-    const double q = 0.7 * std::pow (571.4286, (double)fr.c1); // NARROW: 0.7 .. 400
+    const double q = 0.7 * std::pow (571.4286, (double) fr.c1); // NARROW: 0.7 .. 400
     const double k = 1.0 / q;
     const BandCoefs main = bandCoefs (fr.targetFrequency, k, sr);
     const BandCoefs twin = bandCoefs (fr.targetFrequency + fr.beatHz, k, sr);
-    const float gain = (float)std::min (40.0, 0.35 * std::sqrt (q * 0.5 * sr / std::max (20.0, fr.targetFrequency)));
+    const float gain = (float) std::min (40.0, 0.35 * std::sqrt (q * 0.5 * sr / std::max (20.0, fr.targetFrequency)));
     const float air = 0.3f * fr.c3;
 
     for (int i = 0; i < fr.n; ++i)
@@ -250,13 +250,13 @@ void renderBand (Line& line, std::uint64_t& seed, const SourceFrame& fr, float* 
 
 void renderNoise (Line& line, std::uint64_t& seed, const SourceFrame& fr, float* left, float* right) noexcept
 {
-    const int kind = std::clamp ((int)std::trunc (6.0f * fr.c1), 0, 5);
+    const int kind = std::clamp ((int) std::trunc (6.0f * fr.c1), 0, 5);
     const float width = fr.c3;
 
     if (kind == noiseBinary)
     {
         const int bits = readInt (20.0f * std::clamp (fr.c2Start, 0.0f, 1.0f)) + 3;
-        const auto mask = (std::uint32_t)lfsrMasks[bits - 3];
+        const auto mask = (std::uint32_t) lfsrMasks[bits - 3];
         const std::uint32_t keep = (1u << bits) - 1u;
         const double clockStep = 8.0 / fr.sampleRate;
 
@@ -300,14 +300,14 @@ int renderParticle (Line& line, std::uint64_t& seed, const SourceFrame& fr, floa
 {
     const double sr = fr.sampleRate;
     const float rate = 0.2f * std::pow (10000.0f, fr.c1) * std::exp2 (3.0f * fr.density); // grains per second
-    int length = (int)std::trunc (0.5 * std::pow (400.0, (double)std::clamp (fr.c2Start, 0.0f, 1.0f)) * 0.001 * sr);
+    int length = (int) std::trunc (0.5 * std::pow (400.0, (double) std::clamp (fr.c2Start, 0.0f, 1.0f)) * 0.001 * sr);
     if (length < 9)
         length = 8;
     const float c3 = std::clamp (fr.c3, 0.0f, 1.0f);
     const int scatter = readInt (8.0f * c3); // places either side of the line's own
     // overlapping grains keep the loudness of one
-    const float norm = 0.7f / std::sqrt (std::max (1.0f, (float)(length * rate / sr)));
-    const float spawnChance = (float)(rate / sr);
+    const float norm = 0.7f / std::sqrt (std::max (1.0f, (float) (length * rate / sr)));
+    const float spawnChance = (float) (rate / sr);
 
     const GrainPitch& gp = fr.grain;
     const double lockBase = getRatio (gp.ratioSet, gp.place);
@@ -333,7 +333,7 @@ int renderParticle (Line& line, std::uint64_t& seed, const SourceFrame& fr, floa
                 {
                     nextUniform (seed);
                     offset =
-                        (int)(((std::uint64_t)stateBits (seed) * (std::uint64_t) (2 * scatter + 1)) >> 32) - scatter;
+                        (int) (((std::uint64_t) stateBits (seed) * (std::uint64_t) (2 * scatter + 1)) >> 32) - scatter;
                 }
                 int place = gp.place + offset;
                 if (place < 2)
@@ -363,8 +363,8 @@ int renderParticle (Line& line, std::uint64_t& seed, const SourceFrame& fr, floa
         {
             if (!g.active)
                 continue;
-            const float window = 0.5f - 0.5f * std::cos (6.2831853f * (float)g.position / (float)g.length);
-            const float v = (float)std::sin (twoPi * g.phase) * window;
+            const float window = 0.5f - 0.5f * std::cos (6.2831853f * (float) g.position / (float) g.length);
+            const float v = (float) std::sin (twoPi * g.phase) * window;
             l += v * g.gainLeft;
             r += v * g.gainRight;
             g.phase += g.increment;
@@ -383,9 +383,9 @@ NoiseShape makeNoiseShape (float detail, double sampleRate) noexcept
 {
     NoiseShape shape;
     shape.detail = std::clamp (detail, 0.0f, 1.0f);
-    const double toneHz = 200.0 * std::pow (100.0, (double)shape.detail); // 200 Hz .. 20 kHz
-    shape.toneCoef = (float)(1.0 - std::exp (-twoPi * std::min (0.45 * sampleRate, toneHz) / sampleRate));
-    shape.eventRate = (float)(std::pow (5000.0, (double)shape.detail) / sampleRate); // 1 .. 5000 a second
+    const double toneHz = 200.0 * std::pow (100.0, (double) shape.detail); // 200 Hz .. 20 kHz
+    shape.toneCoef = (float) (1.0 - std::exp (-twoPi * std::min (0.45 * sampleRate, toneHz) / sampleRate));
+    shape.eventRate = (float) (std::pow (5000.0, (double) shape.detail) / sampleRate); // 1 .. 5000 a second
     return shape;
 }
 

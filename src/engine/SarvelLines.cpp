@@ -62,7 +62,7 @@ inline void smoothToward (float& x, float target, float coef) noexcept
 inline float decayCoef (float constant, float seconds, double rate) noexcept
 {
     // the division and exponential in double; the threshold keeps near-zero times to one sample
-    return seconds > 0.0005f ? (float)std::exp (-(double)constant / ((double)seconds * rate)) : 0.0f;
+    return seconds > 0.0005f ? (float) std::exp (-(double) constant / ((double) seconds * rate)) : 0.0f;
 }
 
 constexpr float ln5 = 1.6094379f; // SMOOTH attack aims at 1.25: a fifth of the way left after ATTACK
@@ -97,7 +97,7 @@ void refreshEnvelope (SarvelEngine::Line& line, float a, float d, float s, float
     line.smoothRelease = r;
     line.smoothDirty = false;
     line.smoothAttackCoef = decayCoef (ln5, a, line.smoothRate);
-    line.sustainFollow = (float)std::exp (-1.0 / (0.01 * line.smoothRate));
+    line.sustainFollow = (float) std::exp (-1.0 / (0.01 * line.smoothRate));
     line.smoothDecayCoef = decayCoef (6.9f, d, line.smoothRate); // -60 dB per DECAY
     line.smoothReleaseCoef = decayCoef (6.9f, r, line.smoothRate);
 }
@@ -214,16 +214,16 @@ void SarvelEngine::fireLines (int n, double beatsPerSample)
 {
     const bool hushed = readBool (values[hush]) || stopped;
     const int keysMode = readInt (values[keys_mode]);
-    const int minimumHold = (int)std::trunc (0.004 * sampleRate); // 4 ms
+    const int minimumHold = (int) std::trunc (0.004 * sampleRate); // 4 ms
 
     const auto stepBeatsOf = [this] (int l)
-    { return syncBeats[(size_t)std::clamp (readInt (values[lineIndex (l, LineParam::rate)]), 0, 15)]; };
+    { return syncBeats[(size_t) std::clamp (readInt (values[lineIndex (l, LineParam::rate)]), 0, 15)]; };
 
     // Half of one of the line's own steps, at least 4 ms.
     const auto stepHoldOf = [&] (int l)
     {
         const double samples = std::min (1.0e9, std::trunc (0.5 * stepBeatsOf (l) / beatsPerSample));
-        return std::max (minimumHold, (int)samples);
+        return std::max (minimumHold, (int) samples);
     };
 
     for (int l = 0; l < numLines; ++l)
@@ -286,15 +286,15 @@ void SarvelEngine::fireLines (int n, double beatsPerSample)
         }
 
         const double stepBeats = stepBeatsOf (l);
-        const auto s0 = (std::int64_t)std::floor (beatClock / stepBeats);
-        const auto s1 = (std::int64_t)std::floor ((beatClock + n * beatsPerSample) / stepBeats);
+        const auto s0 = (std::int64_t) std::floor (beatClock / stepBeats);
+        const auto s1 = (std::int64_t) std::floor ((beatClock + n * beatsPerSample) / stepBeats);
         if ((line.lastStep >= 0 && s0 == s1) || line.lastStep == s1)
             continue;
         line.lastStep = s1;
 
         // at most the 32 steps the ring and its locks have
         const int steps = std::clamp (readInt (value (LineParam::steps)), 1, 32);
-        const float densityShift = (float)steps * 0.5f * mod.density;
+        const float densityShift = (float) steps * 0.5f * mod.density;
         const int pulses = std::max (0, std::min (readInt (densityShift) + readInt (value (LineParam::pulses)), steps));
         if (pulses == 0)
             continue;
@@ -307,7 +307,7 @@ void SarvelEngine::fireLines (int n, double beatsPerSample)
             continue;
 
         // locks belong to the unrotated step
-        const auto lockStep = (size_t)wrapStep (s1, steps);
+        const auto lockStep = (size_t) wrapStep (s1, steps);
         line.stepShift = stepRatio[l][lockStep].load (std::memory_order_relaxed);
         const float level = stepLevel[l][lockStep].load (std::memory_order_relaxed);
         strikeLine (l, level, stepHoldOf (l));
@@ -320,9 +320,9 @@ void SarvelEngine::fireLines (int n, double beatsPerSample)
                 readInt (values[lineIndex (j, LineParam::follow)]) != l)
                 continue;
 
-            const double delay = std::trunc ((double)readInt (values[lineIndex (j, LineParam::rotate)]) *
+            const double delay = std::trunc ((double) readInt (values[lineIndex (j, LineParam::rotate)]) *
                                              stepBeatsOf (j) / beatsPerSample);
-            const int delaySamples = delay < 2.0 ? 1 : (int)std::min (delay, 1.0e9);
+            const int delaySamples = delay < 2.0 ? 1 : (int) std::min (delay, 1.0e9);
             auto& queue = lines[j].followQueue;
             const auto freeEntry = std::find (std::begin (queue), std::end (queue), 0);
             if (freeEntry != std::end (queue))
@@ -363,11 +363,11 @@ bool SarvelEngine::renderLine (int l, int start, int n)
 
     // Pitch, once per sub-chunk
     double f = 0.0;
-    const double spreadExponent = 1.0 + 0.5 * std::clamp ((double)mod.spread, -1.0, 1.0);
+    const double spreadExponent = 1.0 + 0.5 * std::clamp ((double) mod.spread, -1.0, 1.0);
     const int ratioSet = readInt (values[ratio_set]);
     const int ownPlace = readInt (value (LineParam::ratio));
     const double octaveFactor =
-        std::exp2 ((double)readInt (value (LineParam::octave)) + (double)value (LineParam::detune) / 1200.0);
+        std::exp2 ((double) readInt (value (LineParam::octave)) + (double) value (LineParam::detune) / 1200.0);
     const bool locked = readBool (value (LineParam::lock));
     if (locked)
     {
@@ -394,10 +394,10 @@ bool SarvelEngine::renderLine (int l, int start, int n)
 
     f = clampSafe (f, 0.05, 0.49 * sr);
     line.targetFrequency = f;
-    meter.hz.exchange ((float)f);
+    meter.hz.exchange ((float) f);
 
     // fade out near and above the top of hearing
-    const float aboveFade = std::clamp ((float)(std::min (0.45 * sr, 19500.0) - f) / 3000.0f, 0.0f, 1.0f);
+    const float aboveFade = std::clamp ((float) (std::min (0.45 * sr, 19500.0) - f) / 3000.0f, 0.0f, 1.0f);
     meter.aboveHearing.exchange (aboveFade < 0.999f);
 
     const int stageInUse = line.usePunch == 1 ? line.punchStage : line.smoothStage;
@@ -445,7 +445,7 @@ bool SarvelEngine::renderLine (int l, int start, int n)
     else
     {
         // 10 ms time constant, stepped once per sub-chunk
-        const float a = (float)(1.0 - std::exp (-n / (0.01 * sr)));
+        const float a = (float) (1.0 - std::exp (-n / (0.01 * sr)));
         if (line.cutoffSmooth <= 0.0f || cutoffTarget <= 0.0f)
         {
             line.cutoffSmooth = cutoffTarget;
@@ -475,7 +475,7 @@ bool SarvelEngine::renderLine (int l, int start, int n)
     double frequencyAt[maxSubChunk];
     float envelopeAt[maxSubChunk], fadeAt[maxSubChunk], twinAt[maxSubChunk], splitAt[maxSubChunk],
         character2At[maxSubChunk];
-    const float fadeStep = (float)(1.0 / (0.02 * sr)) * (isOn ? 1.0f : -1.0f); // 20 ms
+    const float fadeStep = (float) (1.0 / (0.02 * sr)) * (isOn ? 1.0f : -1.0f); // 20 ms
 
     for (int i = 0; i < n; ++i)
     {

@@ -2,6 +2,7 @@
 
 #include "catalogue/SarvelParams.h"
 #include "engine/EngineDsp.h"
+#include "engine/Filter.h"
 #include "engine/MidiCursor.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -125,8 +126,8 @@ public:
         float smoothAttackCoef = 0.0f, smoothDecayCoef = 0.0f, smoothReleaseCoef = 0.0f;
         float sustainFollow = 0.999f; // per sample, toward a changed SUSTAIN
 
-        // Filters: `filterLeft` (left, or the only channel of a mono source) and `filterRight`, both
-        // vorn::Filter, take their place here once the filter class is in the tree.
+        vorn::Filter filterLeft;  // the left channel, or the only channel of a mono source
+        vorn::Filter filterRight;
 
         // Oscillators, phases in cycles 0..1.
         double phase = 0.0;

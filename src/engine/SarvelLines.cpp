@@ -467,9 +467,16 @@ bool SarvelEngine::renderLine (int l, int start, int n)
     const double glide = std::pow (line.targetFrequency / line.frequency, 1.0 / n);
     const float c2Start = line.character2;
 
-    // FILTER: the set-up of filterLeft and filterRight from `filter`, `reso`, driveSmooth, cutoffSmooth,
-    // `track`, lineCutoff and envAmountSmooth goes here, once per sub-chunk, when vorn::Filter is in.
-    const bool filterOn = readInt (value (LineParam::filter)) != 0;
+    // the filters' cutoff follows the envelope as it stands when the sub-chunk begins
+    bool filterOn = false;
+    if (const int filterChoice = readInt (value (LineParam::filter)); filterChoice != 0)
+    {
+        const double cutoffHz =
+            vorn::Filter::trackedCutoff (line.cutoffSmooth, line.targetFrequency, value (LineParam::track),
+                                         mod.lineCutoff[l], line.envAmountSmooth, line.envValue);
+        filterOn = vorn::setUpFilterPair (line.filterLeft, line.filterRight, filterChoice, value (LineParam::reso),
+                                          line.driveSmooth, cutoffHz, sr);
+    }
 
     // Per sample: glide, on/off fade, hold, envelope, ramps, CHARACTER 2
     double frequencyAt[maxSubChunk];
@@ -534,7 +541,12 @@ bool SarvelEngine::renderLine (int l, int start, int n)
 
     if (filterOn)
     {
-        // FILTER: left through filterLeft and right through filterRight, sample by sample.
+        // both run, also for a mono source, so the two sides keep identical states
+        for (int i = 0; i < n; ++i)
+        {
+            left[i] = line.filterLeft.process (left[i]);
+            right[i] = line.filterRight.process (right[i]);
+        }
     }
 
     // Level, fades and pan

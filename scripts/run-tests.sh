@@ -3,5 +3,5 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release
-cmake --build build --target vorn_tests vorn_render vorn_bench
+cmake --build build --target vorn_tests VornFerrolumine_Standalone vorn_render vorn_bench
 cd build && ctest --output-on-failure -j "$(nproc)"

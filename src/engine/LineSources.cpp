@@ -204,7 +204,7 @@ BandCoefs bandCoefs (double hz, double k, double sr) noexcept
     const double g = std::tan (3.141592653589793 * std::min (0.45 * sr, hz) / sr);
     const double a1 = 1.0 / (1.0 + g * (g + k));
     const double a2 = g * a1;
-    return {a1, a2, g * a2};
+    return { a1, a2, g * a2 };
 }
 
 inline float bandVoice (float* pinkState, float* s, const BandCoefs& bc, double k, float colour, float gain, float air,
@@ -320,7 +320,7 @@ int renderParticle (Line& line, std::uint64_t& seed, const SourceFrame& fr, floa
         {
             Grain* slot = nullptr;
             for (auto& g : line.grainSlots)
-                if (!g.active)
+                if (! g.active)
                 {
                     slot = &g;
                     break;
@@ -361,7 +361,7 @@ int renderParticle (Line& line, std::uint64_t& seed, const SourceFrame& fr, floa
         float l = 0.0f, r = 0.0f;
         for (auto& g : line.grainSlots)
         {
-            if (!g.active)
+            if (! g.active)
                 continue;
             const float window = 0.5f - 0.5f * std::cos (6.2831853f * (float) g.position / (float) g.length);
             const float v = (float) std::sin (twoPi * g.phase) * window;

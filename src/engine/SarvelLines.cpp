@@ -110,35 +110,35 @@ float stepEnvelope (SarvelEngine::Line& line) noexcept
         const float s = line.punchSustainLevel;
         switch (line.punchStage)
         {
-        case 1:
-            p = 1.5f + (p - 1.5f) * line.punchAttackCoef;
-            if (p >= 1.0f)
-            {
-                p = 1.0f;
-                line.punchStage = 2;
-            }
-            break;
-        case 2:
-            p = s + (p - s) * line.punchDecayCoef;
-            if (p - s < 0.0001f)
-            {
+            case 1:
+                p = 1.5f + (p - 1.5f) * line.punchAttackCoef;
+                if (p >= 1.0f)
+                {
+                    p = 1.0f;
+                    line.punchStage = 2;
+                }
+                break;
+            case 2:
+                p = s + (p - s) * line.punchDecayCoef;
+                if (p - s < 0.0001f)
+                {
+                    p = s;
+                    line.punchStage = 3;
+                }
+                break;
+            case 3:
                 p = s;
-                line.punchStage = 3;
-            }
-            break;
-        case 3:
-            p = s;
-            break;
-        case 4:
-            p *= line.punchReleaseCoef;
-            if (p < 0.0001f)
-            {
-                p = 0.0f;
-                line.punchStage = 0;
-            }
-            break;
-        default:
-            break;
+                break;
+            case 4:
+                p *= line.punchReleaseCoef;
+                if (p < 0.0001f)
+                {
+                    p = 0.0f;
+                    line.punchStage = 0;
+                }
+                break;
+            default:
+                break;
         }
         line.punchValue = p;
         line.envValue = p;
@@ -149,40 +149,40 @@ float stepEnvelope (SarvelEngine::Line& line) noexcept
     const float s = line.smoothSustain;
     switch (line.smoothStage)
     {
-    case 1:
-        v = 1.25f + (v - 1.25f) * line.smoothAttackCoef;
-        if (v >= 1.0f)
-        {
-            v = 1.0f;
-            line.smoothStage = 2;
-        }
-        break;
-    case 2:
-        v = s + (v - s) * line.smoothDecayCoef;
-        if (std::abs (v - s) < 0.00001f)
-        {
-            v = s;
-            line.smoothStage = 3;
-        }
-        break;
-    case 3:
-        if (v != s)
-        {
-            v = s + (v - s) * line.sustainFollow;
+        case 1:
+            v = 1.25f + (v - 1.25f) * line.smoothAttackCoef;
+            if (v >= 1.0f)
+            {
+                v = 1.0f;
+                line.smoothStage = 2;
+            }
+            break;
+        case 2:
+            v = s + (v - s) * line.smoothDecayCoef;
             if (std::abs (v - s) < 0.00001f)
+            {
                 v = s;
-        }
-        break;
-    case 4:
-        v *= line.smoothReleaseCoef;
-        if (v < 0.00001f)
-        {
-            v = 0.0f;
-            line.smoothStage = 0;
-        }
-        break;
-    default:
-        break;
+                line.smoothStage = 3;
+            }
+            break;
+        case 3:
+            if (v != s)
+            {
+                v = s + (v - s) * line.sustainFollow;
+                if (std::abs (v - s) < 0.00001f)
+                    v = s;
+            }
+            break;
+        case 4:
+            v *= line.smoothReleaseCoef;
+            if (v < 0.00001f)
+            {
+                v = 0.0f;
+                line.smoothStage = 0;
+            }
+            break;
+        default:
+            break;
     }
     line.envValue = v;
     return v;

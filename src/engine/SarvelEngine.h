@@ -313,6 +313,7 @@ private:
     // Stages of a piece, each filled in its own source file.
     void resetModulation() noexcept;                  // the parameters' own values, before MOVE
     void runModulators (int n);                       // MOVE 1 and 2, the motion matrix, the root glide
+    void strikeBowl (int line, float strikeVelocity) noexcept; // a line's strike offered to BOWL's slots
     void fireLines (int n, double beatsPerSample);    // first pass: strikes, holds and releases of A..F
     int renderLines (int start, int n);               // second pass; returns the lowest sounding line or -1
     bool renderLine (int line, int start, int n);     // one line's voice; true when it is a SUB candidate

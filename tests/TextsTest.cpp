@@ -14,7 +14,10 @@ namespace
 const float notANumber = std::numeric_limits<float>::quiet_NaN();
 const float inf = std::numeric_limits<float>::infinity();
 
-juce::String utf8 (const char* text) { return juce::String::fromUTF8 (text); }
+juce::String utf8 (const char* text)
+{
+    return juce::String::fromUTF8 (text);
+}
 
 } // namespace
 
@@ -100,13 +103,13 @@ TEST (Texts, CharacterNamesAndHelp)
     };
     const Case cases[] = {
         { 0, 0, "DRIFT", "DRIFT: the tone wanders a few cents, slowly, like a real oscillator warming up. 0 = exact." },
-        { -2, 0, "DRIFT", "DRIFT: the tone wanders a few cents, slowly, like a real oscillator warming up. 0 = exact." },
+        { -2, 0, "DRIFT",
+          "DRIFT: the tone wanders a few cents, slowly, like a real oscillator warming up. 0 = exact." },
         { 1, 2, "MASK", "MASK: the chance a drop never lands. Rhythms inside the pitch, a pulse that stumbles." },
         { 2, 0, "RATIO",
           "RATIO: the modulator's frequency against the line's (x1, x3/2, x√2, xπ ...). Whole ratios ring, irrational "
           "ones clang." },
-        { 3, 2, "FROM ABOVE",
-          "FROM ABOVE: multiply by the line above (B by A, A by F) instead of its own modulator." },
+        { 3, 2, "FROM ABOVE", "FROM ABOVE: multiply by the line above (B by A, A by F) instead of its own modulator." },
         { 4, 1, "COLOUR", "COLOUR: white noise (bright) to pink (warm) inside the band." },
         { 5, 1, "DETAIL",
           "DETAIL: WHITE / PINK / BROWN: how bright. CRACKLE / VELVET: how dense. BINARY: the register's length (short "
@@ -188,7 +191,7 @@ TEST (Texts, FormatCharacter)
         { 5, 1, 0.5f, 0.9f, "71 / S" },
         { 5, 1, 0.0f, 1.0f, "1 / S" },
         { 5, 1, 0.0f, 0.7f, "3 BITS" },
-        { 5, 1, 0.125f, 0.7f, "5 BITS" }, // round(2.5) = 2
+        { 5, 1, 0.125f, 0.7f, "5 BITS" },  // round(2.5) = 2
         { 5, 1, 0.375f, 0.7f, "11 BITS" }, // round(7.5) = 8
         { 5, 1, 1.0f, 0.7f, "23 BITS" },
         { 5, 1, 1.0f, 0.0f, "20.00 kHz" },
@@ -236,8 +239,8 @@ TEST (Texts, HzText)
         const char* text;
     };
     const Case cases[] = {
-        { 0.1, "0.10 Hz" },   { 9.5, "9.50 Hz" },      { 9.999, "10.00 Hz" },   { 10.0, "10.0 Hz" },
-        { 440.0, "440.0 Hz" }, { 999.94, "999.9 Hz" }, { 999.96, "1000.0 Hz" }, { 1000.0, "1.00 kHz" },
+        { 0.1, "0.10 Hz" },       { 9.5, "9.50 Hz" },       { 9.999, "10.00 Hz" },   { 10.0, "10.0 Hz" },
+        { 440.0, "440.0 Hz" },    { 999.94, "999.9 Hz" },   { 999.96, "1000.0 Hz" }, { 1000.0, "1.00 kHz" },
         { 12500.0, "12.50 kHz" }, { 20000.0, "20.00 kHz" },
     };
     for (const auto& c : cases)

@@ -63,17 +63,17 @@ TEST (RandomParts, IndexOrders)
     { return std::vector<int> (v.begin() + (long) from, v.begin() + (long) (from + count)); };
 
     const auto& lines = parts[1].indices;
-    EXPECT_EQ (slice (lines, 0, 11), (std::vector<int>{ 13, 14, 15, 16, 19, 20, 21, 22, 23, 24, 26 }));
-    EXPECT_EQ (slice (lines, 55, 11), (std::vector<int>{ 188, 189, 190, 191, 194, 195, 196, 197, 198, 199, 201 }));
+    EXPECT_EQ (slice (lines, 0, 11), (std::vector<int> { 13, 14, 15, 16, 19, 20, 21, 22, 23, 24, 26 }));
+    EXPECT_EQ (slice (lines, 55, 11), (std::vector<int> { 188, 189, 190, 191, 194, 195, 196, 197, 198, 199, 201 }));
 
     const auto& shape = parts[2].indices;
-    EXPECT_EQ (slice (shape, 0, 7), (std::vector<int>{ 27, 28, 29, 30, 31, 62, 63 }));
+    EXPECT_EQ (slice (shape, 0, 7), (std::vector<int> { 27, 28, 29, 30, 31, 62, 63 }));
 
-    EXPECT_EQ (parts[7].indices, (std::vector<int>{ 228, 229, 230, 231, 232, 233, 234, 45, 80, 115, 150, 185, 220 }));
-    EXPECT_EQ (parts[8].indices, (std::vector<int>{ 236, 237, 238, 239, 240, 241, 46, 81, 116, 151, 186, 221 }));
+    EXPECT_EQ (parts[7].indices, (std::vector<int> { 228, 229, 230, 231, 232, 233, 234, 45, 80, 115, 150, 185, 220 }));
+    EXPECT_EQ (parts[8].indices, (std::vector<int> { 236, 237, 238, 239, 240, 241, 46, 81, 116, 151, 186, 221 }));
 
     const auto& bowl = parts[12].indices;
-    EXPECT_EQ (slice (bowl, 13, 3), (std::vector<int>{ 310, 312, 313 }));
+    EXPECT_EQ (slice (bowl, 13, 3), (std::vector<int> { 310, 312, 313 }));
 }
 
 TEST (RandomParts, DisjointAndLeaveTheRestAlone)
@@ -91,9 +91,9 @@ TEST (RandomParts, DisjointAndLeaveTheRestAlone)
     }
     EXPECT_EQ (total, 265u);
 
-    std::vector<int> outside{ root,      fine,      glide, keys_mode, keys_latch, bend_range, sub_on, sub_level,
-                              echo_on,   space_on,  still, air_on,    air_level,  stir_x,     stir_y, out_tilt,
-                              out_width, out_level, hush,  break_on,  bowl_on,    bowl_level };
+    std::vector<int> outside { root,      fine,      glide, keys_mode, keys_latch, bend_range, sub_on, sub_level,
+                               echo_on,   space_on,  still, air_on,    air_level,  stir_x,     stir_y, out_tilt,
+                               out_width, out_level, hush,  break_on,  bowl_on,    bowl_level };
     for (int i = eq_on; i <= eq_high_cut; ++i)
         outside.push_back (i);
     for (int line = 0; line < numLines; ++line)

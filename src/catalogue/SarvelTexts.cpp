@@ -21,7 +21,7 @@ const std::array<const char*, 21> names {
 // clang-format on
 
 // In the same layout as the names, three texts per SOURCE.
-const std::array<const char*, 21> help{
+const std::array<const char*, 21> help {
     "DRIFT: the tone wanders a few cents, slowly, like a real oscillator warming up. 0 = exact.",
     "WARMTH: adds the 2nd and 3rd partials, a sine pushed a little. 0 = pure.",
     "CLICK: every strike starts the wave at the same place, with a small click of metal.",
@@ -49,16 +49,16 @@ const std::array<const char*, 21> help{
     "line's own place.",
 };
 
-const std::array<const char*, 6> kinds{ "WHITE", "PINK", "BROWN", "CRACKLE", "BINARY", "VELVET" };
+const std::array<const char*, 6> kinds { "WHITE", "PINK", "BROWN", "CRACKLE", "BINARY", "VELVET" };
 
-const std::array<const char*, 17> modRatioNames{ "x1/4", "x1/2", "x1", "x√2",  "x3/2", "xφ", "x√3", "x2", "x5/2",
-                                                 "xe",   "x3",   "xπ", "x7/2", "x4",   "x5", "x6",  "x7" };
+const std::array<const char*, 17> modRatioNames { "x1/4", "x1/2", "x1", "x√2",  "x3/2", "xφ", "x√3", "x2", "x5/2",
+                                                  "xe",   "x3",   "xπ", "x7/2", "x4",   "x5", "x6",  "x7" };
 
 namespace
 {
 
 // Each text follows "LINE " and the line's letter.
-const std::array<const char*, lineBlockSize> lineHelp{
+const std::array<const char*, lineBlockSize> lineHelp {
     " ON / OFF. Off parks it: every setting stays, it fades out without a click.",
     " SOURCE: SINE (pure), PULSE (drops: rhythm into tone), FM (bells, metal), RING, BAND (noise narrowed to a "
     "tone), NOISE, PARTICLE (microsound).",
@@ -100,7 +100,7 @@ const std::array<const char*, lineBlockSize> lineHelp{
 };
 
 // FIELD and SURFACE, indices 0..11.
-const std::array<const char*, 12> fieldHelp{
+const std::array<const char*, 12> fieldHelp {
     "ROOT: the frequency every line is a ratio of, in Hz. 110 Hz is the A below middle C, 55 Hz an octave under.",
     "FINE: the root in cents.",
     "GLIDE: how long the whole field takes to slide when the keys move the root.",
@@ -118,7 +118,7 @@ const std::array<const char*, 12> fieldHelp{
 };
 
 // SUB, ECHO, SPACE, STILL, AIR and the two MOVE modulators, indices 222..255.
-const std::array<const char*, 34> globalHelp{
+const std::array<const char*, 34> globalHelp {
     "SUB ON / OFF.",
     "SUB: a sine an octave or two under the lowest line, mono. The weight under the pool.",
     "SUB OCTAVE: one or two octaves under.",
@@ -159,7 +159,7 @@ const std::array<const char*, 34> globalHelp{
 };
 
 // STIR, OUT, HUSH, BREAK, EQ and BOWL, indices 274..311.
-const std::array<const char*, 38> outHelp{
+const std::array<const char*, 38> outHelp {
     "STIR X: what dragging across the pool moves, left to right.",
     "STIR Y: what dragging across the pool moves, bottom to top.",
     "TILT: the whole sound darker (-) or brighter (+), around 800 Hz.",

@@ -1,0 +1,197 @@
+#include "processor/VornSarvelProcessor.h"
+
+#include <cmath>
+#include <iomanip>
+#include <locale>
+#include <sstream>
+
+using namespace vorn::sarvel;
+
+namespace
+{
+
+// v with the given number of decimals in fixed notation, or with 0 in a standard stream's default form
+// (at most six significant digits, trailing zeros and point dropped). The stream itself carries the
+// classic locale, so "." stays the decimal point and nothing groups digits whatever locale the process
+// or the C++ global locale is in.
+juce::String print (double v, int decimals)
+{
+    std::ostringstream out;
+    out.imbue (std::locale::classic());
+    if (decimals > 0)
+        out << std::fixed << std::setprecision (decimals);
+    out << v;
+    return out.str();
+}
+
+juce::String fixed (float v, int decimals) { return print ((double) v, decimals); }
+juce::String general (float v) { return print ((double) v, 0); }
+
+// The nearest integer, halves away from zero.
+juce::String rounded (float v) { return juce::String ((juce::int64) std::llround ((double) v)); }
+
+juce::String sign (float v) { return v > 0.0f ? "+" : ""; }
+
+} // namespace
+
+VornSarvelProcessor::VornSarvelProcessor()
+    : juce::AudioProcessor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
+      apvts (*this, &undoManager, "VORN_SARVEL", createLayout())
+{
+    for (int i = 0; i < numParams; ++i)
+    {
+        const auto& id = getParamSpec (i).id;
+        params[(size_t) i] = apvts.getParameter (id);
+        raw[(size_t) i] = apvts.getRawParameterValue (id);
+        jassert (params[(size_t) i] != nullptr && raw[(size_t) i] != nullptr);
+    }
+
+    for (int i = 0; i < numParams; ++i)
+        values[(size_t) i] = getParamSpec (i).defaultValue;
+
+    // SEAM (engine): the engine's own value array receives a copy of values here.
+
+    // SEAM (MIDI map): midiMap is made here from a copy of params and the product name "VORN SARVEL",
+    // then given the user's "MIDI Map.xml" (read only, nothing written back) before it is stored; after
+    // it, the front-panel jobs are set on the map and the product description file is written when its
+    // content changed.
+
+    startTimer (100);
+}
+
+VornSarvelProcessor::~VornSarvelProcessor()
+{
+    stopTimer();
+}
+
+const juce::String VornSarvelProcessor::getName() const { return "VORN FERROLUMINE"; }
+
+void VornSarvelProcessor::prepareToPlay (double, int) {}
+
+void VornSarvelProcessor::releaseResources() {}
+
+void VornSarvelProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    // Silence until the engine renders into the buffer.
+    buffer.clear();
+}
+
+// How long the instrument may ring on after its last note, in seconds.
+double VornSarvelProcessor::getTailLengthSeconds() const { return 12.0; }
+
+bool VornSarvelProcessor::acceptsMidi() const { return true; }
+bool VornSarvelProcessor::producesMidi() const { return false; }
+bool VornSarvelProcessor::isMidiEffect() const { return false; }
+
+juce::AudioProcessorEditor* VornSarvelProcessor::createEditor()
+{
+    // The instrument's own editor replaces the framework's generic one once it exists.
+    return new juce::GenericAudioProcessorEditor (*this);
+}
+
+bool VornSarvelProcessor::hasEditor() const { return true; }
+
+// One program until the factory presets become the programs.
+int VornSarvelProcessor::getNumPrograms() { return 1; }
+int VornSarvelProcessor::getCurrentProgram() { return 0; }
+void VornSarvelProcessor::setCurrentProgram (int) {}
+const juce::String VornSarvelProcessor::getProgramName (int index) { return index == 0 ? presetName : juce::String(); }
+void VornSarvelProcessor::changeProgramName (int, const juce::String&) {}
+
+// The saved state (parameter tree, step locks, MIDI map and settings) comes with the state format;
+// until then the host saves nothing and restores nothing.
+void VornSarvelProcessor::getStateInformation (juce::MemoryBlock&) {}
+void VornSarvelProcessor::setStateInformation (const void*, int) {}
+
+bool VornSarvelProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
+{
+    // A layout without output buses reports a disabled set here, which is refused as well.
+    return layouts.getMainOutputChannelSet() == juce::AudioChannelSet::stereo();
+}
+
+// The MIDI service (learn results, actions, program changes) and the step-lock copy run here every 100 ms.
+void VornSarvelProcessor::timerCallback() {}
+
+//==============================================================================
+juce::AudioProcessorValueTreeState::ParameterLayout VornSarvelProcessor::createLayout()
+{
+    juce::AudioProcessorValueTreeState::ParameterLayout layout;
+    for (int i = 0; i < numParams; ++i)
+        layout.add (makeParameter (getParamSpec (i)));
+    return layout;
+}
+
+std::unique_ptr<juce::RangedAudioParameter> VornSarvelProcessor::makeParameter (const ParamSpec& spec)
+{
+    const juce::ParameterID id { spec.id, 1 };
+
+    switch (spec.kind)
+    {
+        case Int:
+            return std::make_unique<juce::AudioParameterInt> (id, spec.name, (int) spec.min, (int) spec.max,
+                                                              (int) spec.defaultValue,
+                                                              juce::AudioParameterIntAttributes().withLabel (spec.unit));
+        case Bool:
+            return std::make_unique<juce::AudioParameterBool> (id, spec.name, spec.defaultValue >= 0.5f);
+        case Choice:
+            return std::make_unique<juce::AudioParameterChoice> (id, spec.name, spec.choices, (int) spec.defaultValue);
+        case Float:
+        default:
+            break;
+    }
+
+    // The skew puts the entry's centre at the middle of the normalised span; 1 (linear) when the centre
+    // is not strictly inside the range.
+    const juce::NormalisableRange<float> range (spec.min, spec.max, 0.0f, getSkew (spec), false);
+    const auto attributes = juce::AudioParameterFloatAttributes()
+                                .withLabel (spec.unit)
+                                .withStringFromValueFunction ([&spec] (float v, int) { return floatValueText (spec, v); });
+    return std::make_unique<juce::AudioParameterFloat> (id, spec.name, range, spec.defaultValue, attributes);
+}
+
+juce::String VornSarvelProcessor::floatValueText (const ParamSpec& spec, float v)
+{
+    if (! std::isfinite (v))
+        v = 0.0f;
+
+    // Products and quotients are formed in single precision before they are printed.
+    if (spec.unit == "Hz")
+    {
+        if (v >= 1000.0f)
+            return fixed (v / 1000.0f, 2) + " kHz";
+        if (v < 10.0f)
+            return fixed (v, 2) + " Hz";
+        if (v < 100.0f)
+            return fixed (v, 1) + " Hz";
+        return rounded (v) + " Hz";
+    }
+
+    if (spec.unit == "s")
+    {
+        if (v < 0.01f)
+            return fixed (1000.0f * v, 1) + " ms";
+        if (v < 1.0f)
+            return general (1000.0f * v) + " ms";
+        return fixed (v, 2) + " s";
+    }
+
+    if (spec.unit == "ms")
+        return rounded (v) + " ms";
+
+    if (spec.unit == "ct")
+        return sign (v) + fixed (v, 1) + " ct";
+
+    // The host shows the unit beside these on its own.
+    if (spec.min < 0.0f && spec.max <= 1.0f)
+        return sign (v) + rounded (100.0f * v) + "%";
+    if (spec.max <= 1.5f)
+        return rounded (100.0f * v) + "%";
+    return fixed (v, 2);
+}
+
+//==============================================================================
+// The host's factory for the one processor it keeps.
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
+{
+    return new VornSarvelProcessor();
+}

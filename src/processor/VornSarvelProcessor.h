@@ -1,0 +1,118 @@
+#pragma once
+
+#include "catalogue/SarvelParams.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_audio_utils/juce_audio_utils.h>
+
+#include <array>
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <optional>
+
+// The plug-in processor: the one object the host makes for the instrument and keeps for the whole run.
+// It owns the 318 host parameters (one per catalogue entry, host index = catalogue index), the parameter
+// tree that records their changes in the undo history, the on-screen keyboard's state, the preset
+// bookkeeping and the MIDI settings.
+class VornSarvelProcessor : public juce::AudioProcessor, public juce::Timer
+{
+public:
+    VornSarvelProcessor();
+    ~VornSarvelProcessor() override;
+
+    const juce::String getName() const override;
+
+    void prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock) override;
+    void releaseResources() override;
+    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    using juce::AudioProcessor::processBlock; // the double-precision path stays the framework's
+    double getTailLengthSeconds() const override;
+
+    bool acceptsMidi() const override;
+    bool producesMidi() const override;
+    bool isMidiEffect() const override;
+
+    juce::AudioProcessorEditor* createEditor() override;
+    bool hasEditor() const override;
+
+    int getNumPrograms() override;
+    int getCurrentProgram() override;
+    void setCurrentProgram (int index) override;
+    const juce::String getProgramName (int index) override;
+    void changeProgramName (int index, const juce::String& newName) override;
+
+    void getStateInformation (juce::MemoryBlock& destData) override;
+    void setStateInformation (const void* data, int sizeInBytes) override;
+
+    bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
+
+    // One host parameter per catalogue entry, in index order.
+    static juce::AudioProcessorValueTreeState::ParameterLayout createLayout();
+
+    // The host parameter of one catalogue entry. A float parameter's text function keeps a reference
+    // to the entry, which must outlive the parameter (catalogue entries live until the program exits).
+    static std::unique_ptr<juce::RangedAudioParameter> makeParameter (const vorn::sarvel::ParamSpec& spec);
+
+    // The text a float parameter shows for the real value v: Hz, kHz, ms and s with their unit, cents
+    // signed, fractions as percentages, anything else with two decimals; "." as decimal point whatever
+    // the process locale.
+    static juce::String floatValueText (const vorn::sarvel::ParamSpec& spec, float v);
+
+    //==============================================================================
+    // Members in declaration order, which is also their construction order.
+
+    // Shows one status line. The editor installs it when it opens and clears it when it closes; while it
+    // is empty, status lines go nowhere. Called on the message thread only.
+    std::function<void (const juce::String&)> onStatus;
+
+    juce::UndoManager undoManager { 30000, 50 };
+    juce::AudioProcessorValueTreeState apvts;
+
+    // The host parameters and their real (unnormalised) values as the tree keeps them, in catalogue
+    // index order. Filled once in the constructor, before the audio device starts; read without
+    // synchronisation afterwards.
+    std::array<juce::RangedAudioParameter*, vorn::sarvel::numParams> params {};
+    std::array<std::atomic<float>*, vorn::sarvel::numParams> raw {};
+
+    // Every parameter in real units (choices as their index, switches as 0 or 1).
+    std::array<float, vorn::sarvel::numParams> values {};
+
+    // SEAM (engine): `vorn::sarvel::SarvelEngine engine;` goes here, after values and before
+    // keyboardState: a plain member constructed in place by its own constructor.
+
+    juce::MidiKeyboardState keyboardState;
+
+    int blockSize = 512; // largest piece handed to the engine, in samples
+    bool bypassed = false;
+
+    juce::String presetName { "INIT" };
+    std::optional<std::array<float, vorn::sarvel::numParams>> valuesBeforeRandom;
+    std::array<float, vorn::sarvel::numParams> lastRandom {};
+    bool comparing = false;
+    int program = 0;
+    int factory = -1; // loaded factory preset, -1 none
+
+    // SEAM (MIDI map): `std::unique_ptr<vorn::MidiMap> midiMap;` goes here, after factory and before
+    // channel; the constructor makes it and never replaces it afterwards.
+
+    // MIDI settings. The state restore and the editor's MIDI links menu store them on the message thread;
+    // the audio thread loads channel and programChange.
+    std::atomic<int> channel { 0 }; // 0 all channels, 1..16 one channel
+    std::atomic<int> outChannel { 1 }; // 1..16; kept in the saved state, nothing sends MIDI
+    std::atomic<bool> programChange { true }; // MIDI program changes load factory presets
+    std::atomic<bool> thru { false }; // kept in the saved state, nothing passes MIDI on
+
+    juce::MidiBuffer midiScratch;
+
+    // A MIDI RANDOM waiting for the open editor to roll it; set and taken on the message thread.
+    bool randomRequested = false;
+
+    // Random source of MIDI RANDOM without an editor; seeded randomly when constructed.
+    juce::Random rng;
+
+private:
+    void timerCallback() override;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VornSarvelProcessor)
+};

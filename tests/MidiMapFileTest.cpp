@@ -1,4 +1,5 @@
 #include "MidiTestSupport.h"
+#include "TempHome.h"
 #include "processor/midi/MidiMap.h"
 
 #include <gtest/gtest.h>
@@ -16,7 +17,7 @@ const juce::String header = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n"
 class MidiMapFileTest : public ::testing::Test
 {
 protected:
-    vorn::test::ScopedHome home;
+    TempHome home;
     vorn::test::CatalogueParams catalogue;
     std::unique_ptr<MidiMap> map = std::make_unique<MidiMap> (catalogue.pointers, "VORN SARVEL");
 

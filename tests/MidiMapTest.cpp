@@ -1,5 +1,6 @@
 #include "AllocationCounter.h"
 #include "MidiTestSupport.h"
+#include "TempHome.h"
 #include "processor/midi/MidiMap.h"
 
 #include <gtest/gtest.h>
@@ -363,7 +364,7 @@ TEST_F (MidiMapTest, LinkUserClearsMapControllerButKeepsMapNote)
 
 TEST_F (MidiMapTest, LearnStartCancelAndForget)
 {
-    vorn::test::ScopedHome home;
+    TempHome home;
     map->midiCount = 7;
     map->keyCount = 3;
     map->warnedKey = map->warnedTimeout = true;
@@ -503,11 +504,17 @@ TEST_F (MidiMapTest, DispatchAllocatesNothing)
     EXPECT_GT (map->learned.load(), 0);
 }
 
-TEST (AllocationCounter, SeesAnAllocation)
+TEST (AllocationCounter, SeesHeapBlocks)
 {
-    vorn::test::AllocationCounter counter;
-    auto p = std::make_unique<int> (3);
-    EXPECT_EQ (counter.count(), 1u);
+    std::size_t counted = 0;
+    {
+        vorn::test::AllocationCounter counter;
+        auto p = std::make_unique<int> (3);
+        juce::MidiBuffer grown;
+        grown.ensureSize (1000);
+        counted = counter.count();
+    }
+    EXPECT_EQ (counted, 2u);
 }
 
 } // namespace

@@ -4,7 +4,6 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
-#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -43,50 +42,6 @@ struct CatalogueParams
 
     std::vector<std::unique_ptr<juce::RangedAudioParameter>> owned;
     std::vector<juce::RangedAudioParameter*> pointers;
-};
-
-// Points HOME and the XDG folders at a fresh temporary folder for the life of the object.
-class ScopedHome
-{
-public:
-    ScopedHome()
-        : folder (juce::File::getSpecialLocation (juce::File::tempDirectory)
-                      .getNonexistentChildFile ("vorn-home", "", false))
-    {
-        folder.createDirectory();
-        for (auto* name : { "HOME", "XDG_CONFIG_HOME", "XDG_MUSIC_DIR", "XDG_DATA_HOME" })
-        {
-            const char* old = std::getenv (name);
-            saved.push_back ({ name, old != nullptr, old != nullptr ? old : "" });
-        }
-        setenv ("HOME", folder.getFullPathName().toRawUTF8(), 1);
-        setenv ("XDG_CONFIG_HOME", folder.getChildFile (".config").getFullPathName().toRawUTF8(), 1);
-        setenv ("XDG_DATA_HOME", folder.getChildFile (".local/share").getFullPathName().toRawUTF8(), 1);
-        unsetenv ("XDG_MUSIC_DIR");
-    }
-
-    ~ScopedHome()
-    {
-        for (auto& s : saved)
-        {
-            if (s.wasSet)
-                setenv (s.name, s.value.c_str(), 1);
-            else
-                unsetenv (s.name);
-        }
-        folder.deleteRecursively();
-    }
-
-    juce::File folder;
-
-private:
-    struct Saved
-    {
-        const char* name;
-        bool wasSet;
-        std::string value;
-    };
-    std::vector<Saved> saved;
 };
 
 } // namespace vorn::test

@@ -4,6 +4,8 @@
 
 #include "processor/midi/MidiMap.h"
 
+#include "processor/VornPaths.h"
+
 #include <cmath>
 #include <limits>
 
@@ -270,12 +272,13 @@ void MidiMap::fromTree (const juce::ValueTree& tree, bool save)
 }
 
 //==================================================================================================
+// Beside the user preset folder: <music>/Pellwick/<product>/MIDI Map.xml. Invalid without a home folder.
 juce::File MidiMap::defaultFile() const
 {
-    return juce::File::getSpecialLocation (juce::File::userMusicDirectory)
-        .getChildFile ("Pellwick")
-        .getChildFile (product)
-        .getChildFile ("MIDI Map.xml");
+    const auto maker = vorn::paths::makerFolder();
+    if (maker == juce::File() || product.isEmpty())
+        return {};
+    return maker.getChildFile (product).getChildFile ("MIDI Map.xml");
 }
 
 void MidiMap::saveDefault() const
@@ -283,7 +286,7 @@ void MidiMap::saveDefault() const
     if (! persist)
         return;
     const auto file = defaultFile();
-    if (! file.getParentDirectory().createDirectory())
+    if (file == juce::File() || ! file.getParentDirectory().createDirectory())
         return;
     if (auto xml = toTree().createXml())
         xml->writeTo (file);
@@ -292,7 +295,7 @@ void MidiMap::saveDefault() const
 bool MidiMap::loadDefault()
 {
     const auto file = defaultFile();
-    if (! file.existsAsFile())
+    if (file == juce::File() || ! file.existsAsFile())
         return false;
     auto xml = juce::XmlDocument::parse (file);
     if (xml == nullptr)

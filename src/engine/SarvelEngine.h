@@ -2,6 +2,7 @@
 
 #include "catalogue/SarvelParams.h"
 #include "engine/EngineDsp.h"
+#include "engine/Filter.h"
 #include "engine/MidiCursor.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -125,8 +126,8 @@ public:
         float smoothAttackCoef = 0.0f, smoothDecayCoef = 0.0f, smoothReleaseCoef = 0.0f;
         float sustainFollow = 0.999f; // per sample, toward a changed SUSTAIN
 
-        // Filters: `filterLeft` (left, or the only channel of a mono source) and `filterRight`, both
-        // vorn::Filter, take their place here once the filter class is in the tree.
+        vorn::Filter filterLeft;  // the left channel, or the only channel of a mono source
+        vorn::Filter filterRight;
 
         // Oscillators, phases in cycles 0..1.
         double phase = 0.0;
@@ -199,6 +200,9 @@ public:
     void noteOff (int note);
     void keysChanged();
     void strikeLine (int line, float strikeVelocity, int holdSamples);
+
+    // One NOISE sample of a kind (0 WHITE .. 5 VELVET) for a line's left or right channel.
+    float noiseSample (Line& line, int kind, float detail, bool right);
 
     // The lines, BOWL, SUB and AIR of one sub-chunk, added into the buses at [start, start + n); also
     // advances `beatClock` by n x beatsPerSample.
@@ -288,6 +292,11 @@ public:
     //   eq         master EQ state     (engine/MasterEq.h)
     //   BOWL state vorn::sarvel::Bowl  (engine/Bowl.h)
 
+    // What the lines give BOWL in a sub-chunk: their mono sum times each line's BOWL send (SING), and the
+    // sum of send x envelope x on/off fade (BOW). Zeroed at the start of every renderChunk.
+    float bowlInput[32] {};
+    float bowEnergy = 0.0f;
+
     float eqMix = 0.0f;
     juce::AudioBuffer<float> cleanBus; // the dry sum before BREAK
     float breakMix = 0.0f;
@@ -304,6 +313,9 @@ private:
     // Stages of a piece, each filled in its own source file.
     void resetModulation() noexcept;                  // the parameters' own values, before MOVE
     void runModulators (int n);                       // MOVE 1 and 2, the motion matrix, the root glide
+    void fireLines (int n, double beatsPerSample);    // first pass: strikes, holds and releases of A..F
+    int renderLines (int start, int n);               // second pass; returns the lowest sounding line or -1
+    bool renderLine (int line, int start, int n);     // one line's voice; true when it is a SUB candidate
     void renderBowl (int start, int n);               // inside renderChunk, after the lines
     void renderSubAndAir (int start, int n, int lowestLine); // after BOWL; lowestLine -1 when none sounds
     void renderBreak (int numSamples);                // on the dry bus, after the last sub-chunk

@@ -41,7 +41,31 @@ void SarvelEngine::keysChanged()
 
 void SarvelEngine::strikeLine (int line, float strikeVelocity, int holdSamples)
 {
-    juce::ignoreUnused (line, strikeVelocity, holdSamples);
+    if (line < 0 || line >= numLines)
+        return;
+
+    auto& record = lines[line];
+    const auto value = [this, line] (int k) { return values[lineIndex (line, k)]; };
+
+    // both envelopes restart their attack from where they are
+    record.velocity = strikeVelocity;
+    record.punchStage = 1;
+    record.smoothStage = 1;
+    record.gate = true;
+    record.hold = readInt (value (LineParam::play)) == 0 ? -1 : holdSamples; // a DRONE is held until let go
+    record.pulseClock = 1.0; // a PULSE line drops at once
+
+    const float clickAmount = value (LineParam::char_c);
+    if (readInt (value (LineParam::source)) == 0 && clickAmount > 0.01f) // SINE with CLICK
+    {
+        record.phase = 0.0;
+        record.twinPhase = 0.0;
+        record.click = clickAmount;
+    }
+
+    meters.lines[line].fires.fetch_add (1);
+
+    // BOWL: the strike fills a free BOWL strike slot here once the BOWL state is in the tree.
 }
 
 } // namespace vorn::sarvel

@@ -22,19 +22,29 @@ juce::StringArray presetNames()
 }
 
 OfflineInstrument::OfflineInstrument (const RenderSettings& settings)
-    : engine (std::make_unique<sarvel::SarvelEngine>())
+    : processor (std::make_unique<VornSarvelProcessor>())
 {
-    for (int i = 0; i < sarvel::numParams; ++i)
-        engine->values[i] = sarvel::getParamSpec (i).defaultValue;
+    // Preset 0 (INIT) is the catalogue defaults the processor starts with.
     for (const auto& [index, value] : settings.sets)
-        engine->values[index] = value;
+    {
+        auto* p = processor->params[(size_t) index];
+        p->setValueNotifyingHost (p->convertTo0to1 (value));
+    }
 
-    engine->prepare (settings.rate, settings.block);
+    processor->setRateAndBufferSizeDetails (settings.rate, settings.block);
+    processor->prepareToPlay (settings.rate, settings.block);
+    midi.ensureSize (4096);
+}
+
+OfflineInstrument::~OfflineInstrument()
+{
+    processor->releaseResources();
 }
 
 void OfflineInstrument::render (juce::AudioBuffer<float>& buffer)
 {
-    engine->process (buffer, noMidi, transport);
+    midi.clear();
+    processor->processBlock (buffer, midi);
 }
 
 bool parseInt (const char* text, int& result)

@@ -40,12 +40,12 @@ TEST (LineEnvelope, AttackReachesFullLevelAfterAttackTime)
         int samples; // to reach 1, counting the strike's first sample
     };
     const Case cases[] = {
-        {"SMOOTH 10 ms", smooth, 0.01f, 480},
-        {"PUNCH 10 ms", punch, 0.01f, 480},
-        {"SMOOTH 50 ms", smooth, 0.05f, 2400},
-        {"PUNCH 50 ms", punch, 0.05f, 2400},
-        {"SMOOTH 0.4 ms is instant", smooth, 0.0004f, 1},
-        {"PUNCH 0 is instant", punch, 0.0f, 1},
+        { "SMOOTH 10 ms", smooth, 0.01f, 480 },
+        { "PUNCH 10 ms", punch, 0.01f, 480 },
+        { "SMOOTH 50 ms", smooth, 0.05f, 2400 },
+        { "PUNCH 50 ms", punch, 0.05f, 2400 },
+        { "SMOOTH 0.4 ms is instant", smooth, 0.0004f, 1 },
+        { "PUNCH 0 is instant", punch, 0.0f, 1 },
     };
 
     for (const auto& c : cases)
@@ -82,7 +82,7 @@ TEST (LineEnvelope, DecayFallsSixtyOrThirtyEightDecibelsPerDecayTime)
         int curve;
         double dropDb;
     };
-    const Case cases[] = {{"SMOOTH", smooth, -59.93}, {"PUNCH", punch, -38.21}};
+    const Case cases[] = { { "SMOOTH", smooth, -59.93 }, { "PUNCH", punch, -38.21 } };
 
     for (const auto& c : cases)
     {
@@ -105,7 +105,7 @@ TEST (LineEnvelope, ReleaseFallsByItsTime)
         int curve;
         double dropDb;
     };
-    const Case cases[] = {{"SMOOTH", smooth, -59.93}, {"PUNCH", punch, -38.21}};
+    const Case cases[] = { { "SMOOTH", smooth, -59.93 }, { "PUNCH", punch, -38.21 } };
 
     for (const auto& c : cases)
     {

@@ -52,15 +52,15 @@ TEST (LineFiring, EuclidPatternsLandOnTheirSteps)
         std::vector<int> hitsInBar; // positions 0..steps-1 that sound
     };
     const Case cases[] = {
-        {"8/3", 8, 3, 0, 0.0f, {0, 3, 6}},
-        {"8/3 rotated by one", 8, 3, 1, 0.0f, {1, 4, 7}},
-        {"16/5 (line C's default)", 16, 5, 0, 0.0f, {0, 4, 7, 10, 13}},
-        {"16/4 at DENSITY -1 is silent", 16, 4, 0, -1.0f, {}},
-        {"16/4 at DENSITY +1 gives 12", 16, 4, 0, 1.0f, {0, 2, 3, 4, 6, 7, 8, 10, 11, 12, 14, 15}},
-        {"10/0 at DENSITY 0.5 rounds 2.5 to 2", 10, 0, 0, 0.5f, {0, 5}},
-        {"STEPS 1 hits every step", 1, 1, 0, 0.0f, {0}},
-        {"PULSES 0 never hits", 4, 0, 0, 0.0f, {}},
-        {"more pulses than steps hit every step", 3, 9, 0, 0.0f, {0, 1, 2}},
+        { "8/3", 8, 3, 0, 0.0f, { 0, 3, 6 } },
+        { "8/3 rotated by one", 8, 3, 1, 0.0f, { 1, 4, 7 } },
+        { "16/5 (line C's default)", 16, 5, 0, 0.0f, { 0, 4, 7, 10, 13 } },
+        { "16/4 at DENSITY -1 is silent", 16, 4, 0, -1.0f, {} },
+        { "16/4 at DENSITY +1 gives 12", 16, 4, 0, 1.0f, { 0, 2, 3, 4, 6, 7, 8, 10, 11, 12, 14, 15 } },
+        { "10/0 at DENSITY 0.5 rounds 2.5 to 2", 10, 0, 0, 0.5f, { 0, 5 } },
+        { "STEPS 1 hits every step", 1, 1, 0, 0.0f, { 0 } },
+        { "PULSES 0 never hits", 4, 0, 0, 0.0f, {} },
+        { "more pulses than steps hit every step", 3, 9, 0, 0.0f, { 0, 1, 2 } },
     };
 
     for (const auto& c : cases)
@@ -119,7 +119,7 @@ TEST (LineFiring, ChanceDecidesEachHit)
         float chance;
         size_t least, most;
     };
-    const Case cases[] = {{0.0f, 0, 0}, {1.0f, 32, 32}, {0.5f, 8, 24}};
+    const Case cases[] = { { 0.0f, 0, 0 }, { 1.0f, 32, 32 }, { 0.5f, 8, 24 } };
 
     for (const auto& c : cases)
     {
@@ -147,10 +147,10 @@ TEST (LineFiring, FollowersStrikeAfterTheirLeader)
         size_t delay;
     };
     const Case cases[] = {
-        {"D after C", 3, 0, 0},
-        {"A before C", 0, 0, 32},
-        {"D after C, two sixteenths later", 3, 2, 11008},
-        {"A before C, two sixteenths later", 0, 2, 11040},
+        { "D after C", 3, 0, 0 },
+        { "A before C", 0, 0, 32 },
+        { "D after C, two sixteenths later", 3, 2, 11008 },
+        { "A before C, two sixteenths later", 0, 2, 11040 },
     };
 
     for (const auto& c : cases)
@@ -200,7 +200,7 @@ TEST (LineFiring, TheNinthQueuedFollowIsDropped)
 
 TEST (LineFiring, SwitchingAFollowerOffDropsItsPendingStrikes)
 {
-    for (const bool switchOff : {false, true})
+    for (const bool switchOff : { false, true })
     {
         SCOPED_TRACE (switchOff ? "switched off and on" : "left on");
         Rig rig = quietRig();
@@ -232,7 +232,7 @@ TEST (LineFiring, TransportJumpStrikesTheCurrentStep)
         bool strikesAtOnce;
     };
     // 0.3 beats lies inside step 1 of a 1/16 ring
-    const Case cases[] = {{"every step", 1, 1, 0.3, true}, {"8/3 has no hit at step 1", 8, 3, 0.3, false}};
+    const Case cases[] = { { "every step", 1, 1, 0.3, true }, { "8/3 has no hit at step 1", 8, 3, 0.3, false } };
 
     for (const auto& c : cases)
     {
@@ -244,7 +244,7 @@ TEST (LineFiring, TransportJumpStrikesTheCurrentStep)
         rig.prepare();
         const Stereo out = rig.render (0.1);
         const auto found = onsets (out.left);
-        EXPECT_EQ (!found.empty() && found.front() == 0, c.strikesAtOnce);
+        EXPECT_EQ (! found.empty() && found.front() == 0, c.strikesAtOnce);
     }
 }
 

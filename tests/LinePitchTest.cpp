@@ -50,7 +50,8 @@ TEST (LinePitch, HarmonicPlacesAndOctaves)
         int place, octave;
         double hz;
     };
-    const Case cases[] = {{1, 0, 110.0}, {3, 0, 330.0}, {5, -1, 275.0}, {2, 2, 880.0}, {7, 1, 1540.0}, {16, -4, 110.0}};
+    const Case cases[] = { { 1, 0, 110.0 }, { 3, 0, 330.0 },  { 5, -1, 275.0 },
+                           { 2, 2, 880.0 }, { 7, 1, 1540.0 }, { 16, -4, 110.0 } };
 
     for (const auto& c : cases)
     {
@@ -82,10 +83,10 @@ TEST (LinePitch, DetuneLockAndSpread)
         double hz;
     };
     const Case cases[] = {
-        {"detune +100 ct", 100.0f, 0.0f, false, 0.0f, 1, 110.0 * std::exp2 (1.0 / 12.0)},
-        {"lock Hz", 0.0f, 0.0f, true, 432.0f, 1, 432.0},
-        {"spread +1 squares and a half", 0.0f, 1.0f, false, 0.0f, 4, 110.0 * 8.0},
-        {"spread -1 takes the root", 0.0f, -1.0f, false, 0.0f, 4, 110.0 * 2.0},
+        { "detune +100 ct", 100.0f, 0.0f, false, 0.0f, 1, 110.0 * std::exp2 (1.0 / 12.0) },
+        { "lock Hz", 0.0f, 0.0f, true, 432.0f, 1, 432.0 },
+        { "spread +1 squares and a half", 0.0f, 1.0f, false, 0.0f, 4, 110.0 * 8.0 },
+        { "spread -1 takes the root", 0.0f, -1.0f, false, 0.0f, 4, 110.0 * 2.0 },
     };
 
     for (const auto& c : cases)
@@ -116,7 +117,7 @@ TEST (LinePitch, StepLockedPlacesStayInRange)
         int place, shift;
         float hz;
     };
-    const Case cases[] = {{1, -12, 110.0f}, {3, -1, 220.0f}, {16, 12, 3080.0f}};
+    const Case cases[] = { { 1, -12, 110.0f }, { 3, -1, 220.0f }, { 16, 12, 3080.0f } };
 
     for (const auto& c : cases)
     {
@@ -142,7 +143,7 @@ TEST (LinePitch, TwinBeatsAndSplits)
 {
     // A SINE at 440 Hz with a twin 3 Hz above. Unsplit, both ears hear the beating pair; split, the
     // left ear hears the line and the right ear the twin.
-    for (const bool split : {false, true})
+    for (const bool split : { false, true })
     {
         SCOPED_TRACE (split ? "split" : "together");
         Rig rig;
@@ -193,11 +194,11 @@ TEST (LinePitch, FadesAboveHearing)
         bool above;
     };
     // at 48 kHz the fade runs from 16500 Hz (full) to 19500 Hz (silent)
-    const Case cases[] = {{12000.0f, 1.0f, false},
-                          {16500.0f, 1.0f, false},
-                          {18000.0f, 0.5f, true},
-                          {19500.0f, 0.0f, true},
-                          {23000.0f, 0.0f, true}};
+    const Case cases[] = { { 12000.0f, 1.0f, false },
+                           { 16500.0f, 1.0f, false },
+                           { 18000.0f, 0.5f, true },
+                           { 19500.0f, 0.0f, true },
+                           { 23000.0f, 0.0f, true } };
 
     for (const auto& c : cases)
     {

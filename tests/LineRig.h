@@ -154,7 +154,7 @@ inline double rmsOf (const std::vector<float>& x, size_t from = 0, size_t to = S
 inline bool allFinite (const Stereo& s)
 {
     for (size_t i = 0; i < s.left.size(); ++i)
-        if (!std::isfinite (s.left[i]) || !std::isfinite (s.right[i]))
+        if (! std::isfinite (s.left[i]) || ! std::isfinite (s.right[i]))
             return false;
     return true;
 }

@@ -89,8 +89,8 @@ TEST (LineSources, ModulatorRatios)
         float c1;
         double ratio;
     };
-    const Case cases[] = {{sourceRing, 0.0f, 0.25}, {sourceRing, 0.5f, 2.5}, {sourceRing, 1.0f, 7.0},
-                          {sourceFm, 0.0f, 0.25},   {sourceFm, 0.5f, 2.5},   {sourceFm, 1.0f, 7.0}};
+    const Case cases[] = { { sourceRing, 0.0f, 0.25 }, { sourceRing, 0.5f, 2.5 }, { sourceRing, 1.0f, 7.0 },
+                           { sourceFm, 0.0f, 0.25 },   { sourceFm, 0.5f, 2.5 },   { sourceFm, 1.0f, 7.0 } };
 
     for (const auto& c : cases)
     {
@@ -127,15 +127,15 @@ TEST (LineSources, NoiseKinds)
         float kind;
     };
     // CHARACTER 1 picks the kind by sixths: 0.66 is CRACKLE (trunc 3.96), 1 clamps to VELVET
-    const Case cases[] = {{"WHITE", 0.0f},    {"PINK", 0.2f},   {"BROWN", 0.4f},
-                          {"CRACKLE", 0.66f}, {"BINARY", 0.7f}, {"VELVET", 1.0f}};
+    const Case cases[] = { { "WHITE", 0.0f },    { "PINK", 0.2f },   { "BROWN", 0.4f },
+                           { "CRACKLE", 0.66f }, { "BINARY", 0.7f }, { "VELVET", 1.0f } };
 
     double lowShare[3] = {};
     for (int k = 0; k < 6; ++k)
     {
         const auto& c = cases[k];
         SCOPED_TRACE (c.name);
-        for (const float width : {0.0f, 1.0f})
+        for (const float width : { 0.0f, 1.0f })
         {
             SourceBench bench;
             bench.source = sourceNoise;
@@ -177,11 +177,11 @@ TEST (LineSources, NoiseKinds)
                 // DETAIL 0: a 3-bit register, so the pattern repeats every 7 clocks
                 for (size_t i = 16; i + 7 < x.size(); ++i)
                     ASSERT_EQ (x[i], x[i + 7]) << i;
-                EXPECT_EQ (std::set<float> (x.begin() + 16, x.end()), (std::set<float>{-0.45f, 0.45f}));
+                EXPECT_EQ (std::set<float> (x.begin() + 16, x.end()), (std::set<float>{ -0.45f, 0.45f }));
             }
             else
             {
-                EXPECT_EQ (std::set<float> (x.begin(), x.end()), (std::set<float>{-0.8f, 0.0f, 0.8f}));
+                EXPECT_EQ (std::set<float> (x.begin(), x.end()), (std::set<float>{ -0.8f, 0.0f, 0.8f }));
                 EXPECT_NEAR ((double) countNonZero (x), 5000.0 * x.size() / bench.rate, 200.0);
             }
         }
@@ -219,10 +219,10 @@ TEST (LineSources, PulseDropsMaskDutyAndLength)
     };
     // RATE 1 is 4000 drops a second; DUTY 0 makes each drop 2 samples, of which the second sounds
     const Case cases[] = {
-        {"every drop", 1.0f, 0.0f, 0.0f, 3999, 4001},
-        {"MASK 1 still lets 5 % through", 1.0f, 0.0f, 1.0f, 140, 260},
-        {"MASK 0.5 lets half through", 1.0f, 0.0f, 0.5f, 1800, 2200},
-        {"a drop never exceeds 0.2 s", 0.0f, 1.0f, 0.0f, 9599, 9599},
+        { "every drop", 1.0f, 0.0f, 0.0f, 3999, 4001 },
+        { "MASK 1 still lets 5 % through", 1.0f, 0.0f, 1.0f, 140, 260 },
+        { "MASK 0.5 lets half through", 1.0f, 0.0f, 0.5f, 1800, 2200 },
+        { "a drop never exceeds 0.2 s", 0.0f, 1.0f, 0.0f, 9599, 9599 },
     };
 
     for (const auto& c : cases)
@@ -250,7 +250,9 @@ TEST (LineSources, ParticleGrainLengths)
         int samples;
     };
     // LENGTH 0.5 ms .. 200 ms, and never shorter than 8 samples
-    const Case cases[] = {{48000.0, 0.0f, 24}, {48000.0, 1.0f, 9600}, {8000.0, 0.0f, 8}, {8000.0, 1.0f, 1600}};
+    const Case cases[] = {
+        { 48000.0, 0.0f, 24 }, { 48000.0, 1.0f, 9600 }, { 8000.0, 0.0f, 8 }, { 8000.0, 1.0f, 1600 }
+    };
 
     for (const auto& c : cases)
     {
@@ -311,9 +313,9 @@ TEST (LineSources, TwinAndSplit)
 {
     // A full twin with full split puts 0.8 x the line in the left ear and 0.8 x its twin (BEAT Hz
     // above) in the right; without split both ears hear the mean of the two.
-    for (const int source : {(int) sourceSine, (int) sourceFm, (int) sourceRing})
+    for (const int source : { (int) sourceSine, (int) sourceFm, (int) sourceRing })
     {
-        for (const bool split : {false, true})
+        for (const bool split : { false, true })
         {
             SCOPED_TRACE (juce::String (source) + (split ? " split" : " together"));
             const auto make = [source] (double hz)

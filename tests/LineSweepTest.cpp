@@ -6,8 +6,8 @@ using namespace linerig;
 
 namespace
 {
-const char* const sourceNames[] = {"SINE", "PULSE", "FM", "RING", "BAND", "NOISE", "PARTICLE"};
-const char* const playNames[] = {"DRONE", "KEYS", "EUCLID", "FOLLOW"};
+const char* const sourceNames[] = { "SINE", "PULSE", "FM", "RING", "BAND", "NOISE", "PARTICLE" };
+const char* const playNames[] = { "DRONE", "KEYS", "EUCLID", "FOLLOW" };
 
 // All six lines on, one of each kind, as the catalogue's per-line defaults have them.
 Rig allLinesRig()
@@ -30,7 +30,7 @@ TEST (LineSweep, EverySourceAndPlayStaysFiniteAtExtremeCharacters)
                               juce::String (corner));
                 Rig rig;
                 rig.allLinesOff();
-                for (const int l : {0, 1})
+                for (const int l : { 0, 1 })
                 {
                     rig.plainLine (l, source, l == 0 ? play : 2);
                     rig.line (l, LineParam::char_a) = (corner & 1) ? 1.0f : 0.0f;
@@ -63,9 +63,10 @@ TEST (LineSweep, EachSourceSoundsAtASaneLevel)
         float least, most; // RMS over the second half second
     };
     const Case cases[] = {
-        {0, 0.0f, 0.15f, 0.0f, 0.5f, 0.8f},   {1, 0.5f, 0.35f, 0.0f, 0.02f, 0.8f}, {2, 0.4f, 0.35f, 0.1f, 0.4f, 0.8f},
-        {3, 0.3f, 0.5f, 0.0f, 0.2f, 0.8f},    {4, 0.75f, 0.3f, 0.0f, 0.05f, 1.0f}, {5, 0.2f, 0.5f, 0.5f, 0.05f, 1.0f},
-        {6, 0.35f, 0.4f, 0.35f, 0.01f, 1.0f},
+        { 0, 0.0f, 0.15f, 0.0f, 0.5f, 0.8f },   { 1, 0.5f, 0.35f, 0.0f, 0.02f, 0.8f },
+        { 2, 0.4f, 0.35f, 0.1f, 0.4f, 0.8f },   { 3, 0.3f, 0.5f, 0.0f, 0.2f, 0.8f },
+        { 4, 0.75f, 0.3f, 0.0f, 0.05f, 1.0f },  { 5, 0.2f, 0.5f, 0.5f, 0.05f, 1.0f },
+        { 6, 0.35f, 0.4f, 0.35f, 0.01f, 1.0f },
     };
 
     for (const auto& c : cases)
@@ -98,7 +99,7 @@ TEST (LineSweep, FilterTypesShapeTheLine)
         int filter;
         bool keepsLows;
     };
-    const Case cases[] = {{1, true}, {2, true}, {4, false}, {5, false}};
+    const Case cases[] = { { 1, true }, { 2, true }, { 4, false }, { 5, false } };
 
     for (const auto& c : cases)
     {

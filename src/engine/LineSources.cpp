@@ -204,7 +204,7 @@ BandCoefs bandCoefs (double hz, double k, double sr) noexcept
     const double g = std::tan (3.141592653589793 * std::min (0.45 * sr, hz) / sr);
     const double a1 = 1.0 / (1.0 + g * (g + k));
     const double a2 = g * a1;
-    return {a1, a2, g * a2};
+    return { a1, a2, g * a2 };
 }
 
 inline float bandVoice (float* pinkState, float* s, const BandCoefs& bc, double k, float colour, float gain, float air,
@@ -320,7 +320,7 @@ int renderParticle (Line& line, std::uint64_t& seed, const SourceFrame& fr, floa
         {
             Grain* slot = nullptr;
             for (auto& g : line.grainSlots)
-                if (!g.active)
+                if (! g.active)
                 {
                     slot = &g;
                     break;
@@ -361,7 +361,7 @@ int renderParticle (Line& line, std::uint64_t& seed, const SourceFrame& fr, floa
         float l = 0.0f, r = 0.0f;
         for (auto& g : line.grainSlots)
         {
-            if (!g.active)
+            if (! g.active)
                 continue;
             const float window = 0.5f - 0.5f * std::cos (6.2831853f * (float) g.position / (float) g.length);
             const float v = (float) std::sin (twoPi * g.phase) * window;
@@ -397,34 +397,34 @@ float noiseSample (Line& line, std::uint64_t& seed, int kind, const NoiseShape& 
 
     switch (kind)
     {
-    case noiseWhite:
-        x = 0.6f * w;
-        break;
-    case noisePink:
-        x = 0.11f * 1.2f * pinkStep (right ? line.pinkRight : line.pink, w);
-        break;
-    case noiseBrown:
-        line.brown[ch] = (line.brown[ch] + 0.03f * w) * 0.998f;
-        x = 2.5f * line.brown[ch];
-        break;
-    case noiseCrackle:
-    {
-        float out = line.crackle[ch];
-        if (shape.eventRate > nextUniform (seed))
+        case noiseWhite:
+            x = 0.6f * w;
+            break;
+        case noisePink:
+            x = 0.11f * 1.2f * pinkStep (right ? line.pinkRight : line.pink, w);
+            break;
+        case noiseBrown:
+            line.brown[ch] = (line.brown[ch] + 0.03f * w) * 0.998f;
+            x = 2.5f * line.brown[ch];
+            break;
+        case noiseCrackle:
         {
-            const bool positive = nextCoin (seed);
-            const float size = 0.35f + 0.65f * nextUniform (seed);
-            out = positive ? size : -size;
+            float out = line.crackle[ch];
+            if (shape.eventRate > nextUniform (seed))
+            {
+                const bool positive = nextCoin (seed);
+                const float size = 0.35f + 0.65f * nextUniform (seed);
+                out = positive ? size : -size;
+            }
+            line.crackle[ch] = 0.55f * out; // each crack dies by 0.55 a sample
+            return out;
         }
-        line.crackle[ch] = 0.55f * out; // each crack dies by 0.55 a sample
-        return out;
-    }
-    case noiseVelvet:
-        if (shape.eventRate > nextUniform (seed))
-            return nextCoin (seed) ? 0.8f : -0.8f;
-        return 0.0f;
-    default:
-        return line.binaryValue;
+        case noiseVelvet:
+            if (shape.eventRate > nextUniform (seed))
+                return nextCoin (seed) ? 0.8f : -0.8f;
+            return 0.0f;
+        default:
+            return line.binaryValue;
     }
 
     line.noiseTone[ch] += (x - line.noiseTone[ch]) * shape.toneCoef;
@@ -436,26 +436,26 @@ int renderSource (int source, Line& line, std::uint64_t& seed, const SourceFrame
 {
     switch (source)
     {
-    case sourcePulse:
-        renderPulse (line, seed, frame, left, right);
-        return 0;
-    case sourceFm:
-        renderFm (line, frame, left, right);
-        return 0;
-    case sourceRing:
-        renderRing (line, frame, left, right);
-        return 0;
-    case sourceBand:
-        renderBand (line, seed, frame, left, right);
-        return 0;
-    case sourceNoise:
-        renderNoise (line, seed, frame, left, right);
-        return 0;
-    case sourceParticle:
-        return renderParticle (line, seed, frame, left, right);
-    default:
-        renderSine (line, frame, left, right);
-        return 0;
+        case sourcePulse:
+            renderPulse (line, seed, frame, left, right);
+            return 0;
+        case sourceFm:
+            renderFm (line, frame, left, right);
+            return 0;
+        case sourceRing:
+            renderRing (line, frame, left, right);
+            return 0;
+        case sourceBand:
+            renderBand (line, seed, frame, left, right);
+            return 0;
+        case sourceNoise:
+            renderNoise (line, seed, frame, left, right);
+            return 0;
+        case sourceParticle:
+            return renderParticle (line, seed, frame, left, right);
+        default:
+            renderSine (line, frame, left, right);
+            return 0;
     }
 }
 

@@ -29,13 +29,14 @@ enum NoiseKind : int
 };
 
 // FM and RING modulator ratios, chosen by RATIO (CHARACTER 1) in 17 steps.
-inline constexpr double modRatios[17] = {0.25,       0.5, 1.0,        1.41421356, 1.5, 1.61803399, 1.73205081, 2.0, 2.5,
-                                         2.71828183, 3.0, 3.14159265, 3.5,        4.0, 5.0,        6.0,        7.0};
+inline constexpr double modRatios[17] = { 0.25,       0.5, 1.0, 1.41421356, 1.5, 1.61803399,
+                                          1.73205081, 2.0, 2.5, 2.71828183, 3.0, 3.14159265,
+                                          3.5,        4.0, 5.0, 6.0,        7.0 };
 
 // Galois tap masks of maximal-length shift registers of 3..23 bits (index = bits - 3).
-inline constexpr std::int32_t lfsrMasks[21] = {0x6,     0xC,     0x14,    0x30,    0x60,     0xB8,     0x110,
-                                               0x240,   0x500,   0x829,   0x100D,  0x2015,   0x6000,   0xD008,
-                                               0x12000, 0x20400, 0x40023, 0x90000, 0x140000, 0x300000, 0x420000};
+inline constexpr std::int32_t lfsrMasks[21] = { 0x6,     0xC,     0x14,    0x30,    0x60,     0xB8,     0x110,
+                                                0x240,   0x500,   0x829,   0x100D,  0x2015,   0x6000,   0xD008,
+                                                0x12000, 0x20400, 0x40023, 0x90000, 0x140000, 0x300000, 0x420000 };
 
 constexpr int maxSubChunk = 32;
 

@@ -72,7 +72,7 @@ void refreshEnvelope (SarvelEngine::Line& line, float a, float d, float s, float
 {
     if (line.usePunch == 1)
     {
-        if (!line.punchDirty && a == line.punchAttack && d == line.punchDecay && s == line.punchSustain &&
+        if (! line.punchDirty && a == line.punchAttack && d == line.punchDecay && s == line.punchSustain &&
             r == line.punchRelease)
             return;
         line.punchAttack = a;
@@ -88,7 +88,7 @@ void refreshEnvelope (SarvelEngine::Line& line, float a, float d, float s, float
     }
 
     const float sustain = std::clamp (s, 0.0f, 1.0f);
-    if (!line.smoothDirty && a == line.smoothAttack && d == line.smoothDecay && sustain == line.smoothSustain &&
+    if (! line.smoothDirty && a == line.smoothAttack && d == line.smoothDecay && sustain == line.smoothSustain &&
         r == line.smoothRelease)
         return;
     line.smoothAttack = a;
@@ -110,35 +110,35 @@ float stepEnvelope (SarvelEngine::Line& line) noexcept
         const float s = line.punchSustainLevel;
         switch (line.punchStage)
         {
-        case 1:
-            p = 1.5f + (p - 1.5f) * line.punchAttackCoef;
-            if (p >= 1.0f)
-            {
-                p = 1.0f;
-                line.punchStage = 2;
-            }
-            break;
-        case 2:
-            p = s + (p - s) * line.punchDecayCoef;
-            if (p - s < 0.0001f)
-            {
+            case 1:
+                p = 1.5f + (p - 1.5f) * line.punchAttackCoef;
+                if (p >= 1.0f)
+                {
+                    p = 1.0f;
+                    line.punchStage = 2;
+                }
+                break;
+            case 2:
+                p = s + (p - s) * line.punchDecayCoef;
+                if (p - s < 0.0001f)
+                {
+                    p = s;
+                    line.punchStage = 3;
+                }
+                break;
+            case 3:
                 p = s;
-                line.punchStage = 3;
-            }
-            break;
-        case 3:
-            p = s;
-            break;
-        case 4:
-            p *= line.punchReleaseCoef;
-            if (p < 0.0001f)
-            {
-                p = 0.0f;
-                line.punchStage = 0;
-            }
-            break;
-        default:
-            break;
+                break;
+            case 4:
+                p *= line.punchReleaseCoef;
+                if (p < 0.0001f)
+                {
+                    p = 0.0f;
+                    line.punchStage = 0;
+                }
+                break;
+            default:
+                break;
         }
         line.punchValue = p;
         line.envValue = p;
@@ -149,40 +149,40 @@ float stepEnvelope (SarvelEngine::Line& line) noexcept
     const float s = line.smoothSustain;
     switch (line.smoothStage)
     {
-    case 1:
-        v = 1.25f + (v - 1.25f) * line.smoothAttackCoef;
-        if (v >= 1.0f)
-        {
-            v = 1.0f;
-            line.smoothStage = 2;
-        }
-        break;
-    case 2:
-        v = s + (v - s) * line.smoothDecayCoef;
-        if (std::abs (v - s) < 0.00001f)
-        {
-            v = s;
-            line.smoothStage = 3;
-        }
-        break;
-    case 3:
-        if (v != s)
-        {
-            v = s + (v - s) * line.sustainFollow;
+        case 1:
+            v = 1.25f + (v - 1.25f) * line.smoothAttackCoef;
+            if (v >= 1.0f)
+            {
+                v = 1.0f;
+                line.smoothStage = 2;
+            }
+            break;
+        case 2:
+            v = s + (v - s) * line.smoothDecayCoef;
             if (std::abs (v - s) < 0.00001f)
+            {
                 v = s;
-        }
-        break;
-    case 4:
-        v *= line.smoothReleaseCoef;
-        if (v < 0.00001f)
-        {
-            v = 0.0f;
-            line.smoothStage = 0;
-        }
-        break;
-    default:
-        break;
+                line.smoothStage = 3;
+            }
+            break;
+        case 3:
+            if (v != s)
+            {
+                v = s + (v - s) * line.sustainFollow;
+                if (std::abs (v - s) < 0.00001f)
+                    v = s;
+            }
+            break;
+        case 4:
+            v *= line.smoothReleaseCoef;
+            if (v < 0.00001f)
+            {
+                v = 0.0f;
+                line.smoothStage = 0;
+            }
+            break;
+        default:
+            break;
     }
     line.envValue = v;
     return v;
@@ -248,13 +248,13 @@ void SarvelEngine::fireLines (int n, double beatsPerSample)
 
         if (play != line.lastPlay || isOn != line.lastOn)
         {
-            if (isOn && play == playDrone && !hushed)
+            if (isOn && play == playDrone && ! hushed)
             {
                 strikeLine (l, 1.0f, -1);
             }
             else
             {
-                if (!isOn)
+                if (! isOn)
                     std::fill (std::begin (line.followQueue), std::end (line.followQueue), 0);
                 if (line.gate && (line.lastPlay == playDrone || line.lastPlay == playKeys))
                     letGo (line);
@@ -263,13 +263,13 @@ void SarvelEngine::fireLines (int n, double beatsPerSample)
             line.lastOn = isOn;
         }
 
-        if (!isOn)
+        if (! isOn)
             continue;
 
         if (play == playDrone)
         {
             // while hushed a DRONE sounds only under a held key
-            const bool wanted = !hushed || (!held.empty() && keysMode != keysOff);
+            const bool wanted = ! hushed || (! held.empty() && keysMode != keysOff);
             if (line.gate != wanted)
             {
                 if (wanted)
@@ -303,19 +303,20 @@ void SarvelEngine::fireLines (int n, double beatsPerSample)
         if ((pos * pulses) % steps >= pulses)
             continue;
 
-        if (!(value (LineParam::prob) + 0.000001f > nextUniform (seed)))
+        if (! (value (LineParam::prob) + 0.000001f > nextUniform (seed)))
             continue;
 
         // locks belong to the unrotated step
         const auto lockStep = (size_t) wrapStep (s1, steps);
-        line.stepShift = stepRatio[l][lockStep].load (std::memory_order_relaxed);
-        const float level = stepLevel[l][lockStep].load (std::memory_order_relaxed);
+        // a lock word is read as it stands; out-of-range words are held to what a lock can be
+        line.stepShift = std::clamp (stepRatio[l][lockStep].load (std::memory_order_relaxed), -64, 64);
+        const float level = clampSafe (stepLevel[l][lockStep].load (std::memory_order_relaxed), 0.0f, 1.0f);
         strikeLine (l, level, stepHoldOf (l));
 
         // pass the hit on to the lines that follow this one
         for (int j = 0; j < numLines; ++j)
         {
-            if (j == l || !readBool (values[lineIndex (j, LineParam::on)]) ||
+            if (j == l || ! readBool (values[lineIndex (j, LineParam::on)]) ||
                 readInt (values[lineIndex (j, LineParam::play)]) != playFollow ||
                 readInt (values[lineIndex (j, LineParam::follow)]) != l)
                 continue;
@@ -401,7 +402,7 @@ bool SarvelEngine::renderLine (int l, int start, int n)
     meter.aboveHearing.exchange (aboveFade < 0.999f);
 
     const int stageInUse = line.usePunch == 1 ? line.punchStage : line.smoothStage;
-    if (!isOn && line.onFade <= 0.0f && stageInUse == 0)
+    if (! isOn && line.onFade <= 0.0f && stageInUse == 0)
     {
         line.onFade = 0.0f;
         line.fresh = true;

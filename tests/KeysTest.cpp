@@ -537,6 +537,19 @@ TEST (Keys, StrikesAndReleases)
     e->strikeLine (-1, 1.0f, 10);
     e->strikeLine (numLines, 1.0f, 10);
 
+    // A strike reaches BOWL through a line's send: 2 x send x velocity x LEVEL in the first free slot,
+    // pending until BOWL's next sub-chunk; without a send nothing reaches it.
+    v[P::bowl_on] = 1.0f;
+    v[P::a_bowl_send + 2] = 0.0f;
+    e->strikeLine (2, 1.0f, 10);
+    EXPECT_EQ (e->bowl.getStrike (0).remaining, 0);
+    v[P::a_bowl_send + 2] = 0.5f;
+    v[lineIndex (2, LineParam::level)] = 0.8f;
+    e->strikeLine (2, 0.6f, 10);
+    EXPECT_EQ (e->bowl.getStrike (0).remaining, -1);
+    EXPECT_FLOAT_EQ (e->bowl.getStrike (0).amount, 2.0f * 0.5f * 0.6f * 0.8f);
+    EXPECT_EQ (e->meters.lines[2].fires.load(), 2);
+
     // keysChanged releases only when no key is down, and moves idle envelopes to nothing.
     e->handleMidi (press (60));
     e->keysChanged();

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "catalogue/SarvelParams.h"
+#include "engine/Bowl.h"
+#include "engine/Break.h"
 #include "engine/EngineDsp.h"
 #include "engine/Filter.h"
 #include "engine/MidiCursor.h"
@@ -288,9 +290,9 @@ public:
     // Effects, in this place once their classes are in the tree:
     //   echo       vorn::TapeEcho      (engine/TapeEcho.h)
     //   space      vorn::SpaceReverb   (engine/SpaceReverb.h)
-    //   breakUnit  vorn::sarvel::Break (engine/Break.h)
+    Break breakUnit;
     //   eq         master EQ state     (engine/MasterEq.h)
-    //   BOWL state vorn::sarvel::Bowl  (engine/Bowl.h)
+    Bowl bowl; // modes, strike slots, GONG glide
 
     // What the lines give BOWL in a sub-chunk: their mono sum times each line's BOWL send (SING), and the
     // sum of send x envelope x on/off fade (BOW). Zeroed at the start of every renderChunk.
@@ -313,7 +315,6 @@ private:
     // Stages of a piece, each filled in its own source file.
     void resetModulation() noexcept;                  // the parameters' own values, before MOVE
     void runModulators (int n);                       // MOVE 1 and 2, the motion matrix, the root glide
-    void strikeBowl (int line, float strikeVelocity) noexcept; // a line's strike offered to BOWL's slots
     void fireLines (int n, double beatsPerSample);    // first pass: strikes, holds and releases of A..F
     int renderLines (int start, int n);               // second pass; returns the lowest sounding line or -1
     bool renderLine (int line, int start, int n);     // one line's voice; true when it is a SUB candidate

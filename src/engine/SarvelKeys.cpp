@@ -241,19 +241,9 @@ void SarvelEngine::strikeLine (int line, float strikeVelocity, int holdSamples)
 
     meters.lines[line].fires.fetch_add (1);
 
-    strikeBowl (line, strikeVelocity);
-}
-
-//==============================================================================
-// BOWL INTEGRATION POINT. A strike of a line that is on, with BOWL on and the line's BOWL send above 0,
-// takes the first of BOWL's eight strike slots whose `remaining` is at most 0 (a pending slot counts as
-// free), with `amount` = 2 x send x velocity x the line's LEVEL and `remaining` = -1, for BOWL to start
-// at its next sub-chunk; with no free slot the strike does not reach BOWL. Then a GONG body restarts its
-// pitch glide. The BOWL member does all of that in `Bowl::offerStrike (values, line, velocity)`: this
-// body becomes that one call once the engine holds its BOWL.
-void SarvelEngine::strikeBowl (int line, float strikeVelocity) noexcept
-{
-    juce::ignoreUnused (line, strikeVelocity);
+    // BOWL: the first free (or still pending) of its eight strike slots takes the strike; a GONG body
+    // restarts its pitch glide
+    bowl.offerStrike (values, line, strikeVelocity);
 }
 
 } // namespace vorn::sarvel

@@ -52,10 +52,15 @@ VornSarvelProcessor::VornSarvelProcessor()
 
     std::copy (values.begin(), values.end(), engine.values);
 
-    // SEAM (MIDI map): midiMap is made here from a copy of params and the product name "VORN SARVEL",
-    // then given the user's "MIDI Map.xml" (read only, nothing written back) before it is stored; after
-    // it, the front-panel jobs are set on the map and the product description file is written when its
-    // content changed.
+    // The map takes the user's links and any controller map from "MIDI Map.xml" and writes nothing back;
+    // a missing or broken file leaves it empty.
+    auto map = std::make_unique<vorn::MidiMap> (std::vector<juce::RangedAudioParameter*> (params.begin(), params.end()),
+                                                "VORN SARVEL");
+    map->loadDefault();
+    midiMap = std::move (map);
+
+    // SEAM (front-panel jobs): the jobs are set on the map here and the product description file is written
+    // when its content changed.
 
     startTimer (100);
 }

@@ -51,10 +51,15 @@ VornSarvelProcessor::VornSarvelProcessor()
 
     // SEAM (engine): the engine's own value array receives a copy of values here.
 
-    // SEAM (MIDI map): midiMap is made here from a copy of params and the product name "VORN SARVEL",
-    // then given the user's "MIDI Map.xml" (read only, nothing written back) before it is stored; after
-    // it, the front-panel jobs are set on the map and the product description file is written when its
-    // content changed.
+    // The map takes the user's links and any controller map from "MIDI Map.xml" and writes nothing back;
+    // a missing or broken file leaves it empty.
+    auto map = std::make_unique<vorn::MidiMap> (std::vector<juce::RangedAudioParameter*> (params.begin(), params.end()),
+                                                "VORN SARVEL");
+    map->loadDefault();
+    midiMap = std::move (map);
+
+    // SEAM (front-panel jobs): the jobs are set on the map here and the product description file is written
+    // when its content changed.
 
     startTimer (100);
 }
@@ -70,8 +75,17 @@ void VornSarvelProcessor::prepareToPlay (double, int) {}
 
 void VornSarvelProcessor::releaseResources() {}
 
-void VornSarvelProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+void VornSarvelProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
+    // SEAM (audio path): the parameter snapshot and the MIDI filter come first.
+
+    // After the snapshot, so a parameter the map moves reaches the engine at the next block; before the
+    // on-screen keyboard's notes join the buffer, so those are never learned or mapped. It runs on empty
+    // buffers too: that is where it forgets pick-up state after a preset load.
+    midiMap->dispatch (midi);
+
+    // SEAM (audio path): the keyboard merge, the transport and the engine's pieces follow.
+
     // Silence until the engine renders into the buffer.
     buffer.clear();
 }

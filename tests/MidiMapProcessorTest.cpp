@@ -1,3 +1,4 @@
+#include "AllocationCounter.h"
 #include "TempHome.h"
 #include "processor/VornSarvelProcessor.h"
 
@@ -45,6 +46,7 @@ TEST_F (MidiMapProcessor, StartsWithTheUsersMapAndWritesNothingBack)
     writeMapFile (text);
 
     VornSarvelProcessor processor;
+    processor.prepareToPlay (48000.0, 256);
     ASSERT_NE (processor.midiMap, nullptr);
     EXPECT_EQ (processor.midiMap->getLinks().size(), 3u);
     EXPECT_EQ (processor.midiMap->mapName, "PAD");
@@ -76,6 +78,7 @@ TEST_F (MidiMapProcessor, BrokenFileLeavesAnEmptyMapAndTheFileAsItWas)
 TEST_F (MidiMapProcessor, LearnsAndMapsFromMidiBlocks)
 {
     VornSarvelProcessor processor;
+    processor.prepareToPlay (48000.0, 256);
     auto& map = *processor.midiMap;
     const int cutoff = lineIndex (0, LineParam::cutoff);
     auto& param = *processor.params[(size_t) cutoff];
@@ -113,6 +116,47 @@ TEST_F (MidiMapProcessor, LearnsAndMapsFromMidiBlocks)
     ASSERT_EQ (links.size(), 1u);
     EXPECT_EQ (links[0].target, cutoff);
     EXPECT_EQ (MidiMap::describeControl (links[0]), "CC 74  ch 3");
+}
+
+TEST_F (MidiMapProcessor, BlocksWithMappedMidiAllocateNothing)
+{
+    writeMapFile ("<MIDI_MAP><LINK cc=\"7\" param=\"surf_distance\" mode=\"14bit\" pickup=\"1\"/>"
+                  "<LINK cc=\"20\" param=\"surf_tarnish\" mode=\"signbit\"/><LINK cc=\"21\" param=\"a_on\"/>"
+                  "<NOTES><LINK cc=\"60\" action=\"2\"/></NOTES>"
+                  "<NRPNS><LINK cc=\"130\" param=\"spread\" invert=\"1\"/></NRPNS></MIDI_MAP>");
+    VornSarvelProcessor processor;
+    processor.prepareToPlay (48000.0, 512);
+    ASSERT_EQ (processor.midiMap->getLinks().size(), 5u);
+
+    juce::AudioBuffer<float> audio (2, 512);
+    juce::MidiBuffer midi;
+    midi.ensureSize (8192);
+    std::size_t counted = 0;
+    for (int block = 0; block < 12; ++block)
+    {
+        const juce::MidiMessage messages[] = {
+            juce::MidiMessage::controllerEvent (1, 7, block * 10),  juce::MidiMessage::controllerEvent (1, 39, block),
+            juce::MidiMessage::controllerEvent (1, 20, 65),         juce::MidiMessage::controllerEvent (1, 21, block % 2 * 127),
+            juce::MidiMessage::noteOn (1, 60, 0.5f),                juce::MidiMessage::noteOff (1, 60),
+            juce::MidiMessage::controllerEvent (1, 99, 1),          juce::MidiMessage::controllerEvent (1, 98, 2),
+            juce::MidiMessage::controllerEvent (1, 6, block * 5),   juce::MidiMessage::programChange (1, block),
+        };
+        int t = 0;
+        for (auto& m : messages)
+            midi.addEvent (m, t += 40);
+        if (block == 6)
+            processor.midiMap->startLearn (surf_beat);
+        if (block == 9)
+            processor.midiMap->generation.fetch_add (1);
+
+        vorn::test::AllocationCounter counter;
+        processor.processBlock (audio, midi);
+        if (block >= 2)
+            counted += counter.count();
+    }
+    EXPECT_EQ (counted, 0u);
+    EXPECT_EQ (processor.midiMap->learned.load(), 7 + 1);
+    EXPECT_EQ (processor.midiMap->pendingAction.load(), 2);
 }
 
 } // namespace

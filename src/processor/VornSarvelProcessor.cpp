@@ -2,6 +2,7 @@
 
 #include "processor/midi/ControllerMaps.h"
 
+#include <algorithm>
 #include <cmath>
 #include <iomanip>
 #include <locale>
@@ -51,7 +52,7 @@ VornSarvelProcessor::VornSarvelProcessor()
     for (int i = 0; i < numParams; ++i)
         values[(size_t) i] = getParamSpec (i).defaultValue;
 
-    // SEAM (engine): the engine's own value array receives a copy of values here.
+    std::copy (values.begin(), values.end(), engine.values);
 
     // The map takes the user's links and any controller map from "MIDI Map.xml" and writes nothing back;
     // a missing or broken file leaves it empty.
@@ -74,27 +75,8 @@ VornSarvelProcessor::~VornSarvelProcessor()
 
 const juce::String VornSarvelProcessor::getName() const { return "VORN FERROLUMINE"; }
 
-void VornSarvelProcessor::prepareToPlay (double, int) {}
-
-void VornSarvelProcessor::releaseResources() {}
-
-void VornSarvelProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
-{
-    // SEAM (audio path): the parameter snapshot and the MIDI filter come first.
-
-    // After the snapshot, so a parameter the map moves reaches the engine at the next block; before the
-    // on-screen keyboard's notes join the buffer, so those are never learned or mapped. It runs on empty
-    // buffers too: that is where it forgets pick-up state after a preset load.
-    midiMap->dispatch (midi);
-
-    // SEAM (audio path): the keyboard merge, the transport and the engine's pieces follow.
-
-    // Silence until the engine renders into the buffer.
-    buffer.clear();
-}
-
-// How long the instrument may ring on after its last note, in seconds.
-double VornSarvelProcessor::getTailLengthSeconds() const { return 12.0; }
+// prepareToPlay, releaseResources, processBlock, processBlockBypassed and getTailLengthSeconds are the
+// audio path, in AudioPath.cpp.
 
 bool VornSarvelProcessor::acceptsMidi() const { return true; }
 bool VornSarvelProcessor::producesMidi() const { return false; }

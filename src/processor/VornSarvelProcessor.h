@@ -1,6 +1,7 @@
 #pragma once
 
 #include "catalogue/SarvelParams.h"
+#include "engine/SarvelEngine.h"
 #include "processor/midi/MidiMap.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -27,7 +28,9 @@ public:
     void prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock) override;
     void releaseResources() override;
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
-    using juce::AudioProcessor::processBlock; // the double-precision path stays the framework's
+    void processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    using juce::AudioProcessor::processBlock; // the double-precision paths stay the framework's
+    using juce::AudioProcessor::processBlockBypassed;
     double getTailLengthSeconds() const override;
 
     bool acceptsMidi() const override;
@@ -79,8 +82,8 @@ public:
     // Every parameter in real units (choices as their index, switches as 0 or 1).
     std::array<float, vorn::sarvel::numParams> values {};
 
-    // SEAM (engine): `vorn::sarvel::SarvelEngine engine;` goes here, after values and before
-    // keyboardState: a plain member constructed in place by its own constructor.
+    // The sound engine, a plain member constructed in place; prepared and run by the audio path.
+    vorn::sarvel::SarvelEngine engine;
 
     juce::MidiKeyboardState keyboardState;
 

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "engine/SarvelEngine.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+namespace vorn::audio
+{
+
+// Keeps out of `midi` what the listen channel (0 = every channel, 1..16 one channel) and the
+// program-change switch exclude. When nothing can be excluded the buffer is not touched; otherwise the
+// kept events are copied into `scratch`, which then swaps contents with `midi` (no copy, no allocation
+// while the scratch storage is large enough).
+void filterMidi (juce::MidiBuffer& midi, juce::MidiBuffer& scratch, int channel, bool programChange);
+
+// The host position as the engine wants it: 120 BPM, ppq 0 and stopped for whatever the host leaves out.
+sarvel::SarvelEngine::Transport readTransport (juce::AudioPlayHead* playHead);
+
+// Seconds per beat used to advance the position from piece to piece: as at 20 BPM for slower or
+// missing tempi.
+inline double secondsPerBeat (double bpm) noexcept { return bpm > 20.0 ? 60.0 / bpm : 3.0; }
+
+// Cuts a host block of numSamples into pieces of at most pieceSize samples and calls
+// render (start, length, pieceMidi, pieceTransport) for each, in order. A block that fits in one piece
+// (also one of no samples, so its MIDI still reaches the engine) is handed over whole with the block's
+// own MIDI. Otherwise each piece's events, moved to count from the piece's start, are gathered in
+// `scratch` (which must not be `midi`; sized beforehand, so nothing allocates), and each later piece's
+// position is advanced by the samples before it at `sampleRate`, the rate the engine runs at.
+template <typename RenderPiece>
+void forEachPiece (int numSamples, int pieceSize, const juce::MidiBuffer& midi, juce::MidiBuffer& scratch,
+                   sarvel::SarvelEngine::Transport transport, double sampleRate, RenderPiece&& render)
+{
+    if (numSamples <= pieceSize)
+    {
+        render (0, std::max (0, numSamples), midi, transport);
+        return;
+    }
+
+    const double samplesPerBeat = sampleRate * secondsPerBeat (transport.bpm);
+    for (int start = 0; start < numSamples; start += pieceSize)
+    {
+        const int piece = std::min (numSamples - start, pieceSize);
+        scratch.clear();
+        scratch.addEvents (midi, start, piece, -start);
+        render (start, piece, scratch, transport);
+        transport.ppq += piece / samplesPerBeat;
+    }
+    scratch.clear();
+}
+
+} // namespace vorn::audio

@@ -4,9 +4,10 @@ namespace vorn::sarvel
 {
 
 // BREAK over the piece's dry bus, after the last sub-chunk; reads pieceClock and pieceBeatsPerSample.
-void SarvelEngine::renderBreak (int numSamples)
+bool SarvelEngine::renderBreak (int numSamples)
 {
     juce::ignoreUnused (numSamples);
+    return false;
 }
 
 } // namespace vorn::sarvel

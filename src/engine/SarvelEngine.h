@@ -3,6 +3,8 @@
 #include "catalogue/SarvelParams.h"
 #include "engine/EngineDsp.h"
 #include "engine/Filter.h"
+#include "engine/Limiter.h"
+#include "engine/MasterEq.h"
 #include "engine/MidiCursor.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -20,6 +22,9 @@ namespace vorn::sarvel
 class SarvelEngine
 {
 public:
+    // The CEILING, the last stage of the output chain.
+    using Limiter = CeilingLimiter;
+
     // The host position for one piece of a block.
     struct Transport
     {
@@ -289,7 +294,7 @@ public:
     //   echo       vorn::TapeEcho      (engine/TapeEcho.h)
     //   space      vorn::SpaceReverb   (engine/SpaceReverb.h)
     //   breakUnit  vorn::sarvel::Break (engine/Break.h)
-    //   eq         master EQ state     (engine/MasterEq.h)
+    MasterEq eq; // between TILT and WIDTH; its on/off mix is `eqMix`
     //   BOWL state vorn::sarvel::Bowl  (engine/Bowl.h)
 
     // What the lines give BOWL in a sub-chunk: their mono sum times each line's BOWL send (SING), and the
@@ -302,7 +307,7 @@ public:
     float breakMix = 0.0f;
     double pieceClock = 0.0, pieceBeatsPerSample = 0.0; // at the start of the piece, for BREAK
 
-    // limiter: the CEILING (engine/Limiter.h), last member.
+    Limiter limiter; // the CEILING; its look-ahead is the latency the host is told
 
 private:
     // One piece of at most maxBlock samples whose first sample is sample `offset` of the MIDI's timeline;
@@ -318,8 +323,10 @@ private:
     bool renderLine (int line, int start, int n);     // one line's voice; true when it is a SUB candidate
     void renderBowl (int start, int n);               // inside renderChunk, after the lines
     void renderSubAndAir (int start, int n, int lowestLine); // after BOWL; lowestLine -1 when none sounds
-    void renderBreak (int numSamples);                // on the dry bus, after the last sub-chunk
-    void renderOutput (juce::AudioBuffer<float>& out, int numSamples); // sends to CEILING, writes out 0 and 1
+    bool renderBreak (int numSamples);                // on the dry bus after the last sub-chunk; true if it ran
+    // From the send compensation (only when BREAK ran) to the CEILING and the output meters; writes
+    // channels 0 and 1 of `out`.
+    void renderOutput (juce::AudioBuffer<float>& out, int numSamples, bool breakRan);
 
     JUCE_DECLARE_NON_COPYABLE (SarvelEngine)
 };

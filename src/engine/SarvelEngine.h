@@ -213,6 +213,11 @@ public:
     // advances `beatClock` by n x beatsPerSample.
     void renderChunk (int start, int n, double beatsPerSample);
 
+    // The output chain over the buses as the piece left them: from the send compensation (only when
+    // BREAK ran) to the CEILING and the output meters; writes channels 0 and 1 of `out`. The last stage
+    // of `process`; callable on its own so the chain can be driven with a known dry sum.
+    void renderOutput (juce::AudioBuffer<float>& out, int numSamples, bool breakRan);
+
     // The CEILING's look-ahead in samples: 1.5 ms, at least one sample. Also the latency the host is told.
     static int ceilingLookahead (double rate) noexcept;
 
@@ -324,9 +329,6 @@ private:
     void renderBowl (int start, int n);               // inside renderChunk, after the lines
     void renderSubAndAir (int start, int n, int lowestLine); // after BOWL; lowestLine -1 when none sounds
     bool renderBreak (int numSamples);                // on the dry bus after the last sub-chunk; true if it ran
-    // From the send compensation (only when BREAK ran) to the CEILING and the output meters; writes
-    // channels 0 and 1 of `out`.
-    void renderOutput (juce::AudioBuffer<float>& out, int numSamples, bool breakRan);
 
     JUCE_DECLARE_NON_COPYABLE (SarvelEngine)
 };

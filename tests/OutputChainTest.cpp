@@ -24,7 +24,7 @@ struct Stereo
 
 Stereo sine (double hz, double rate, float amplitude, int n)
 {
-    Stereo s { vorn::test::makeSine (hz, rate, amplitude, n), {} };
+    Stereo s{ vorn::test::makeSine (hz, rate, amplitude, n), {} };
     s.right = s.left;
     return s;
 }
@@ -87,7 +87,7 @@ protected:
     // Feeds `in` through the chain in pieces of `block` samples; returns the final output.
     Stereo drive (const Stereo& in)
     {
-        Stereo out { std::vector<float> (in.left.size()), std::vector<float> (in.left.size()) };
+        Stereo out{ std::vector<float> (in.left.size()), std::vector<float> (in.left.size()) };
         juce::AudioBuffer<float> buffer (2, block);
         spaceSent.clear();
         for (size_t start = 0; start < in.left.size(); start += (size_t) block)
@@ -143,7 +143,12 @@ TEST_F (OutputChain, NothingEverPassesTheCeiling)
         void (*setUp) (SarvelEngine&);
     };
     const Case cases[] = {
-        { "volume max, width 2", 512, [] (SarvelEngine& e) { e.values[P::out_level] = 1.5f; e.values[P::out_width] = 2.0f; } },
+        { "volume max, width 2", 512,
+          [] (SarvelEngine& e)
+          {
+              e.values[P::out_level] = 1.5f;
+              e.values[P::out_width] = 2.0f;
+          } },
         { "tilt up, EQ boosts, tarnish", 37,
           [] (SarvelEngine& e)
           {
@@ -171,7 +176,7 @@ TEST_F (OutputChain, NothingEverPassesTheCeiling)
         c.setUp (*engine);
         prepare();
         std::uint64_t seed = 7;
-        Stereo in { std::vector<float> (24000), std::vector<float> (24000) };
+        Stereo in{ std::vector<float> (24000), std::vector<float> (24000) };
         for (size_t i = 0; i < in.left.size(); ++i)
         {
             in.left[i] = 4.0f * vorn::nextBipolar (seed);
@@ -295,7 +300,7 @@ TEST_F (OutputChain, LampLightsAboveTheThresholdAndFades)
         SCOPED_TRACE (c.level);
         prepare();
         engine->meters.ceilingLamp.store (0.0f);
-        Stereo in { std::vector<float> (512), std::vector<float> (512) };
+        Stereo in{ std::vector<float> (512), std::vector<float> (512) };
         in.left[100] = in.right[100] = c.level; // from silence the DC blocker passes one sample as it is
         drive (in);
         EXPECT_EQ (engine->meters.ceilingLamp.load(), c.lit ? 1.0f : 0.0f);
@@ -434,8 +439,8 @@ TEST_F (OutputChain, ColourDistanceTiltAndWidthDoWhatTheySay)
                 measured = toneAmplitude (out.left, settle, window, c.hz, rate) / amplitude;
                 break;
             case thirdHarmonic:
-                measured = toneAmplitude (out.left, settle, window, 3.0 * c.hz, rate)
-                           / toneAmplitude (out.left, settle, window, c.hz, rate);
+                measured = toneAmplitude (out.left, settle, window, 3.0 * c.hz, rate) /
+                           toneAmplitude (out.left, settle, window, c.hz, rate);
                 break;
             case spaceSend:
                 measured = toneAmplitude (spaceSent, settle, window, c.hz, rate) / amplitude;

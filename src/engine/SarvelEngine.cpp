@@ -52,6 +52,8 @@ void SarvelEngine::prepare (double newSampleRate, int maximumBlock)
     // ECHO, SPACE, BREAK and the EQ size their memories for the rate here (BREAK and the EQ at 48 kHz
     // when the device gave no rate), then BOWL prepares.
     eq.prepare (newSampleRate);
+    breakUnit.prepare (newSampleRate);
+    bowl.prepare (sampleRate);
 
     rampBus.setSize (2, maxBlock);
     scratchBus.setSize (2, maxBlock);
@@ -84,9 +86,11 @@ void SarvelEngine::prepare (double newSampleRate, int maximumBlock)
     lastHush = readBool (values[P::hush]);
 
     // BREAK resets again and the EQ clears its sections and glides in afresh; BOWL resets.
+    breakUnit.reset();
     breakMix = 0.0f;
     eq.reset();
     eqMix = 0.0f;
+    bowl.reset();
 
     glidedRoot = std::max (1.0, (double) values[P::root]);
 

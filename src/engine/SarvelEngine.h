@@ -1,6 +1,8 @@
 #pragma once
 
 #include "catalogue/SarvelParams.h"
+#include "engine/Bowl.h"
+#include "engine/Break.h"
 #include "engine/EngineDsp.h"
 #include "engine/Filter.h"
 #include "engine/Limiter.h"
@@ -298,9 +300,9 @@ public:
     // Effects, in this place once their classes are in the tree:
     //   echo       vorn::TapeEcho      (engine/TapeEcho.h)
     //   space      vorn::SpaceReverb   (engine/SpaceReverb.h)
-    //   breakUnit  vorn::sarvel::Break (engine/Break.h)
+    Break breakUnit;
     MasterEq eq; // between TILT and WIDTH; its on/off mix is `eqMix`
-    //   BOWL state vorn::sarvel::Bowl  (engine/Bowl.h)
+    Bowl bowl;   // modes, strike slots, GONG glide
 
     // What the lines give BOWL in a sub-chunk: their mono sum times each line's BOWL send (SING), and the
     // sum of send x envelope x on/off fade (BOW). Zeroed at the start of every renderChunk.

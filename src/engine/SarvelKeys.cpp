@@ -65,7 +65,7 @@ void SarvelEngine::strikeLine (int line, float strikeVelocity, int holdSamples)
 
     meters.lines[line].fires.fetch_add (1);
 
-    // BOWL: the strike fills a free BOWL strike slot here once the BOWL state is in the tree.
+    bowl.offerStrike (values, line, strikeVelocity);
 }
 
 } // namespace vorn::sarvel

@@ -90,6 +90,7 @@ void SarvelEngine::renderOutput (juce::AudioBuffer<float>& out, int numSamples, 
     // it is against the clean sum, at most twice.
     if (breakRan && n > 0)
     {
+        silenceNonFinite (cleanBus, n);
         const float* cleanL = cleanBus.getReadPointer (0);
         const float* cleanR = cleanBus.getReadPointer (1);
         const double clean = (rms (cleanL, n) + rms (cleanR, n)) / 2.0;

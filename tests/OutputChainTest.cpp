@@ -22,6 +22,33 @@ struct Stereo
     std::vector<float> left, right;
 };
 
+Stereo silence (double seconds, double rate = 48000.0)
+{
+    const auto n = (size_t) std::lround (seconds * rate);
+    return { std::vector<float> (n), std::vector<float> (n) };
+}
+
+// A burst of noise at +-amplitude followed by silence.
+Stereo burst (double seconds, double total, float amplitude, double rate = 48000.0)
+{
+    Stereo s = silence (total, rate);
+    std::uint64_t seed = 99;
+    for (size_t i = 0; i < (size_t) (seconds * rate); ++i)
+    {
+        s.left[i] = amplitude * vorn::nextBipolar (seed);
+        s.right[i] = amplitude * vorn::nextBipolar (seed);
+    }
+    return s;
+}
+
+float peakBetween (const Stereo& s, double from, double to, double rate = 48000.0)
+{
+    float p = 0.0f;
+    for (auto i = (size_t) (from * rate); i < std::min (s.left.size(), (size_t) (to * rate)); ++i)
+        p = std::max ({ p, std::abs (s.left[i]), std::abs (s.right[i]) });
+    return p;
+}
+
 Stereo sine (double hz, double rate, float amplitude, int n)
 {
     Stereo s{ vorn::test::makeSine (hz, rate, amplitude, n), {} };
@@ -63,8 +90,10 @@ protected:
     std::unique_ptr<SarvelEngine> engine = defaultEngine();
     std::vector<float> spaceSent; // what reached the SPACE send, left channel
 
+    // A fresh engine at the catalogue's defaults with the chain at rest.
     void SetUp() override
     {
+        engine = defaultEngine();
         set (P::echo_on, 0.0f);
         set (P::space_on, 0.0f);
         set (P::surf_tarnish, 0.0f);
@@ -84,8 +113,9 @@ protected:
     }
     int lookahead() const { return engine->limiter.getLatencySamples(); }
 
-    // Feeds `in` through the chain in pieces of `block` samples; returns the final output.
-    Stereo drive (const Stereo& in)
+    // Feeds `in` through the chain in pieces of `block` samples, with what the lines would have sent
+    // to ECHO and SPACE when given; returns the final output.
+    Stereo drive (const Stereo& in, const Stereo* echoIn = nullptr, const Stereo* spaceIn = nullptr)
     {
         Stereo out{ std::vector<float> (in.left.size()), std::vector<float> (in.left.size()) };
         juce::AudioBuffer<float> buffer (2, block);
@@ -97,6 +127,16 @@ protected:
             engine->dryBus.copyFrom (1, 0, in.right.data() + start, n);
             engine->echoBus.clear();
             engine->spaceBus.clear();
+            if (echoIn != nullptr)
+            {
+                engine->echoBus.copyFrom (0, 0, echoIn->left.data() + start, n);
+                engine->echoBus.copyFrom (1, 0, echoIn->right.data() + start, n);
+            }
+            if (spaceIn != nullptr)
+            {
+                engine->spaceBus.copyFrom (0, 0, spaceIn->left.data() + start, n);
+                engine->spaceBus.copyFrom (1, 0, spaceIn->right.data() + start, n);
+            }
             engine->mod.tarnish = engine->values[P::surf_tarnish];
             engine->mod.distance = engine->values[P::surf_distance];
             engine->mod.spaceOffset = 0.0f;
@@ -199,7 +239,8 @@ TEST (OutputCeiling, TheEngineAtItsLoudestStaysBelowTheCeiling)
         const char* name;
         bool loudest;
     };
-    const Case cases[] = { { "default patch", false }, { "all lines full, VOLUME and BREAK feedback max", true } };
+    const Case cases[] = { { "default patch", false },
+                           { "all lines full, VOLUME, BREAK, ECHO and SPACE at their most", true } };
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
@@ -218,6 +259,10 @@ TEST (OutputCeiling, TheEngineAtItsLoudestStaysBelowTheCeiling)
             engine->values[P::break_feedback] = 1.2f;
             engine->values[P::sub_level] = 1.0f;
             engine->values[P::air_level] = 1.0f;
+            engine->values[P::echo_mix] = 1.0f;
+            engine->values[P::echo_feedback] = 1.0f;
+            engine->values[P::space_mix] = 1.0f;
+            engine->values[P::space_decay] = 30.0f;
         }
         engine->prepare (48000.0, 512);
         const Stereo out = renderEngine (*engine, 3.0);
@@ -504,4 +549,80 @@ TEST_F (OutputChain, BrightnessIsTheShareAbove1500Hz)
     engine->brightEnergy[0] = engine->brightEnergy[1] = 0.0f;
     drive ({ std::vector<float> (4800), std::vector<float> (4800) });
     EXPECT_EQ (engine->meters.brightness.load(), before);
+}
+
+TEST_F (OutputChain, EchoTurnedOffAndOnAgainBringsBackNoOldEchoes)
+{
+    // Two chains fed the same burst into the ECHO send: one keeps ECHO on, the other switches it off
+    // for 0.3 s and back on.
+    const auto setEcho = [] (SarvelEngine& e)
+    {
+        e.values[P::echo_on] = 1.0f;
+        e.values[P::echo_mix] = 0.5f;
+        e.values[P::echo_div] = 4.0f; // 1/16: 0.125 s at 120 BPM
+        e.values[P::echo_feedback] = 0.9f;
+        e.values[P::echo_type] = 1.0f; // DIGITAL
+        e.values[P::echo_pingpong] = 0.0f;
+    };
+    setEcho (*engine);
+    prepare();
+    const Stereo send = burst (0.05, 0.3, 0.5f);
+    const Stereo heard = drive (silence (0.3), &send);
+    EXPECT_GT (peakBetween (heard, 0.15, 0.3), 0.05f); // the echoes sound
+
+    set (P::echo_on, 0.0f);
+    const Stereo fading = drive (silence (0.3));
+    EXPECT_LT (peakBetween (fading, 0.2, 0.3), 1.0e-4f); // faded within about 30 ms, then cleared
+    EXPECT_TRUE (engine->echoIdle);
+
+    set (P::echo_on, 1.0f);
+    const Stereo back = drive (silence (0.5));
+    EXPECT_LT (peakBetween (back, 0.0, 0.5), 1.0e-6f);
+
+    // Left on, the same echoes would still be ringing.
+    Chain::SetUp();
+    setEcho (*engine);
+    prepare();
+    drive (silence (0.3), &send);
+    drive (silence (0.3));
+    EXPECT_GT (peakBetween (drive (silence (0.5)), 0.0, 0.5), 0.01f);
+}
+
+TEST_F (OutputChain, StillKeepsSpacePlayingAtThreeTenthsWithItsSendAtZero)
+{
+    // A tail is built with the SPACE send at 0.3; then STILL freezes it. With the send turned down to 0
+    // at the same moment it goes on exactly as with the send left at 0.3; without STILL it falls silent.
+    struct Case
+    {
+        const char* name;
+        float stillOn, mixAfter;
+    };
+    const Case cases[] = { { "still, send 0.3", 1.0f, 0.3f },
+                           { "still, send 0", 1.0f, 0.0f },
+                           { "send 0", 0.0f, 0.0f } };
+    Stereo frozen[3];
+    for (int k = 0; k < 3; ++k)
+    {
+        SCOPED_TRACE (cases[k].name);
+        Chain::SetUp();
+        set (P::space_on, 1.0f);
+        set (P::space_mix, 0.3f);
+        set (P::space_decay, 10.0f);
+        prepare();
+        const Stereo send = burst (0.2, 0.5, 0.5f);
+        drive (silence (0.5), nullptr, &send);
+        set (P::still, cases[k].stillOn);
+        set (P::space_mix, cases[k].mixAfter);
+        frozen[k] = drive (silence (1.0));
+    }
+    ASSERT_GT (peakBetween (frozen[0], 0.5, 1.0), 0.01f);
+    for (size_t i = 0; i < frozen[0].left.size(); ++i)
+    {
+        ASSERT_NEAR (frozen[1].left[i], frozen[0].left[i], 1.0e-6f) << i;
+        ASSERT_NEAR (frozen[1].right[i], frozen[0].right[i], 1.0e-6f) << i;
+    }
+    // The frozen tail holds its level.
+    EXPECT_NEAR (peakBetween (frozen[1], 0.8, 1.0) / peakBetween (frozen[1], 0.2, 0.4), 1.0, 0.3);
+    EXPECT_LT (peakBetween (frozen[2], 0.5, 1.0), 1.0e-4f);
+    EXPECT_TRUE (engine->spaceIdle);
 }

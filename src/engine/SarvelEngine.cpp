@@ -51,8 +51,10 @@ void SarvelEngine::prepare (double newSampleRate, int maximumBlock)
 
     // ECHO, SPACE, BREAK and the EQ size their memories for the rate here (BREAK and the EQ at 48 kHz
     // when the device gave no rate), then BOWL prepares.
-    eq.prepare (newSampleRate);
+    echo.prepare (sampleRate);
+    space.prepare (sampleRate);
     breakUnit.prepare (newSampleRate);
+    eq.prepare (newSampleRate);
     bowl.prepare (sampleRate);
 
     rampBus.setSize (2, maxBlock);
@@ -117,7 +119,8 @@ void SarvelEngine::prepare (double newSampleRate, int maximumBlock)
     std::fill (std::begin (dcOut), std::end (dcOut), 0.0f);
     firstBlock = true;
 
-    // ECHO's lines are cleared and SPACE resets once more here.
+    echo.reset();
+    space.reset();
     limiter.reset();
     echoIdle = true;
     spaceIdle = true;

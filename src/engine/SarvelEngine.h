@@ -8,6 +8,8 @@
 #include "engine/Limiter.h"
 #include "engine/MasterEq.h"
 #include "engine/MidiCursor.h"
+#include "engine/SpaceReverb.h"
+#include "engine/TapeEcho.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -297,9 +299,8 @@ public:
     juce::AudioBuffer<float> scratchBus; // ECHO and SPACE output while their mix moves
     bool echoIdle = true, spaceIdle = true;
 
-    // Effects, in this place once their classes are in the tree:
-    //   echo       vorn::TapeEcho      (engine/TapeEcho.h)
-    //   space      vorn::SpaceReverb   (engine/SpaceReverb.h)
+    vorn::TapeEcho echo;
+    vorn::SpaceReverb space;
     Break breakUnit;
     MasterEq eq; // between TILT and WIDTH; its on/off mix is `eqMix`
     Bowl bowl;   // modes, strike slots, GONG glide

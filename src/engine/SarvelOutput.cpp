@@ -162,11 +162,11 @@ void SarvelEngine::renderOutput (juce::AudioBuffer<float>& out, int numSamples, 
             const float g = 1.0f - 0.65f * d;
             const float gate = distanceGate;
             float* dry[2] = { dryL + i, dryR + i };
-            float* space[2] = { spaceL + i, spaceR + i };
+            float* sends[2] = { spaceL + i, spaceR + i };
             for (int c = 0; c < 2; ++c)
             {
                 const float x = *dry[c];
-                *space[c] += x * send;
+                *sends[c] += x * send;
                 distanceLow[c] += (x - distanceLow[c]) * (1.0f - a);
                 const float pushed = distanceLow[c] * g;
                 if (gate >= 1.0f)
@@ -224,23 +224,51 @@ void SarvelEngine::renderOutput (juce::AudioBuffer<float>& out, int numSamples, 
         }
     }
 
+    // While a mix level moves, the effect renders at level 1 into the scratch bus and each sample is
+    // added with its own level from the ramp, so a fade is smooth inside the piece.
+    float* scratchL = scratchBus.getWritePointer (0);
+    float* scratchR = scratchBus.getWritePointer (1);
+    const auto addRamped = [&] (const float* levels)
+    {
+        for (int i = 0; i < n; ++i)
+        {
+            left[i] += scratchL[i] * levels[i];
+            right[i] += scratchR[i] * levels[i];
+        }
+    };
+
     // ECHO: cleared once its mix has fallen silent, so a send that comes back starts from silence.
     if (echoMix <= silentMix)
     {
         if (! echoIdle)
         {
-            // ECHO CLEAR: echo's delay lines are zeroed and its state cleared here.
+            echo.reset();
             echoIdle = true;
         }
     }
     else
     {
         echoIdle = false;
-        // ECHO CALL: with the piece's parameters (delay syncBeats[clamp (round (echo_div), 0, 15)] beats
-        // at `bpm`, feedback, tone 500 x 24^echo_tone Hz, wow, ping-pong, type), when echoMoved: level 1
-        // into the cleared scratchBus, then out += scratch x rampBus channel 0; otherwise level echoMix
-        // straight into left and right.
-        juce::ignoreUnused (echoMoved);
+        vorn::TapeEcho::Params p;
+        const int division = std::clamp (readInt (values[P::echo_div]), 0, 15);
+        p.delaySamples = syncBeats[(size_t) division] * 60.0 / std::max (20.0, bpm) * sr;
+        p.feedback = values[P::echo_feedback];
+        p.toneHz = 500.0f * std::pow (24.0f, values[P::echo_tone]);
+        p.wow = values[P::echo_wow];
+        p.pingPong = readBool (values[P::echo_pingpong]);
+        p.type = readInt (values[P::echo_type]);
+        if (echoMoved)
+        {
+            p.level = 1.0f;
+            scratchBus.clear (0, n);
+            echo.process (echoL, echoR, scratchL, scratchR, n, p);
+            addRamped (rampBus.getReadPointer (0));
+        }
+        else
+        {
+            p.level = echoMix;
+            echo.process (echoL, echoR, left, right, n, p);
+        }
     }
 
     // SPACE: STILL keeps it alive, and heard at 0.3 at least, whatever its send.
@@ -248,16 +276,33 @@ void SarvelEngine::renderOutput (juce::AudioBuffer<float>& out, int numSamples, 
     if (spaceMix > silentMix || still)
     {
         spaceIdle = false;
-        // SPACE CALL: with size clamp (space_size + 0.2 d*, 0, 1), decay, damp, pre-delay
-        // clamp (space_pre + 40 d*, 0, 250) ms, still, level max (still ? 0.3 : 0, spaceMix), kind; when
-        // spaceMoved and not (still with the old and new mix below 0.3): rampBus channel 1 raised to
-        // 0.3 when still, level 1 into the cleared scratchBus, out += scratch x rampBus channel 1;
-        // otherwise straight into left and right.
-        juce::ignoreUnused (spaceMoved, spaceOld);
+        vorn::SpaceReverb::Params p;
+        p.size = std::clamp (values[P::space_size] + 0.2f * distanceTarget, 0.0f, 1.0f);
+        p.decay = values[P::space_decay];
+        p.damp = values[P::space_damp];
+        p.predelayMs = std::clamp (values[P::space_pre] + 40.0f * distanceTarget, 0.0f, 250.0f);
+        p.still = still;
+        p.level = std::max (still ? stillLevel : 0.0f, spaceMix);
+        p.kind = readInt (values[P::space_type]);
+        if (spaceMoved && ! (still && spaceOld < stillLevel && spaceMix < stillLevel))
+        {
+            float* levels = rampBus.getWritePointer (1);
+            if (still)
+                for (int i = 0; i < n; ++i)
+                    levels[i] = std::max (levels[i], stillLevel);
+            p.level = 1.0f;
+            scratchBus.clear (0, n);
+            space.process (spaceL, spaceR, scratchL, scratchR, n, p);
+            addRamped (levels);
+        }
+        else
+        {
+            space.process (spaceL, spaceR, left, right, n, p);
+        }
     }
     else if (! spaceIdle)
     {
-        // SPACE RESET: space.reset() here.
+        space.reset();
         spaceIdle = true;
     }
 

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace vorn
 {
@@ -59,6 +60,47 @@ inline float readBehind (const float* ring, int length, int write, double distan
         newer += length;
     const int older = newer == 0 ? length - 1 : newer - 1;
     return ring[newer] + (ring[older] - ring[newer]) * fraction;
+}
+
+// One allpass of gain g on one sample, its memory a ring of `length` read and written at `index`.
+inline float allpass (float* memory, int length, int& index, float g, float in) noexcept
+{
+    float& m = memory[index];
+    const float out = m - g * in;
+    m = in + g * out;
+    if (++index == length)
+        index = 0;
+    return out;
+}
+
+// The same allpass over a run of samples in place, in stretches that do not wrap, so that they
+// vectorise; sample for sample the same as calling allpass () in turn.
+inline void allpassRun (float* memory, int length, int& index, float g, float* v, int count) noexcept
+{
+    for (int done = 0; done < count;)
+    {
+        const int span = std::min (count - done, length - index);
+        float* __restrict m = memory + index;
+        float* __restrict x = v + done;
+        for (int k = 0; k < span; ++k)
+        {
+            const float out = m[k] - g * x[k];
+            m[k] = x[k] + g * out;
+            x[k] = out;
+        }
+        index += span;
+        if (index == length)
+            index = 0;
+        done += span;
+    }
+}
+
+// Copies a run of samples into a ring from `write` on, wrapping at `length`; `write` is left as it is.
+inline void writeRun (float* ring, int length, int write, const float* v, int count) noexcept
+{
+    const int first = std::min (count, length - write);
+    std::copy (v, v + first, ring + write);
+    std::copy (v + first, v + count, ring);
 }
 
 // In-place 8-point Walsh-Hadamard transform in natural (Sylvester) order, scaled to be orthonormal:
@@ -211,14 +253,6 @@ void SpaceReverb::processNetwork (const float* inLeft, const float* inRight, flo
     const int predelayRead = predelayLength - predelaySamples (p.predelayMs);
     int preWrite = predelayWrite;
 
-    float* diffuserData[4];
-    int diffuserAt[4];
-    for (size_t d = 0; d < 4; ++d)
-    {
-        diffuserData[d] = diffusers[d].data();
-        diffuserAt[d] = diffuserIndex[d];
-    }
-
     // Line j's length is base x scale + slow x s1 + fast x s2 samples, s1 and s2 the two modulation
     // sines: CLOUD moves every line, the other kinds only lines 0 and 5.
     float* lineData[8];
@@ -226,6 +260,7 @@ void SpaceReverb::processNetwork (const float* inLeft, const float* inRight, flo
     int writes[8];
     float lows[8];
     double base[8], slow[8], fast[8], longest[8];
+    bool modulated[8];
     const double modDepth = shape.modDepth;
     for (size_t j = 0; j < 8; ++j)
     {
@@ -239,6 +274,7 @@ void SpaceReverb::processNetwork (const float* inLeft, const float* inRight, flo
         const bool odd = (j & 1) != 0;
         slow[j] = (cloud ? odd : j == 0) ? depth : 0.0;
         fast[j] = (cloud ? ! odd : j == 5) ? depth : 0.0;
+        modulated[j] = slow[j] != 0.0 || fast[j] != 0.0;
     }
 
     // The second sine runs 1.53 times faster on a phase of its own, so it never jumps when the first
@@ -251,12 +287,49 @@ void SpaceReverb::processNetwork (const float* inLeft, const float* inRight, flo
     const auto shimmerCoef = (float) (1.0 - std::exp (-twoPi * 300.0 / sr));
     const int shimmerLength = (int) shimmer.size();
 
-    // Line lengths and decay gains depend only on the size glide and the modulation, never on the
-    // signal, so they are worked out a run ahead, line by line, where the loops vectorise.
+    // The pre-delay and the four diffusers for one sample, in order.
+    const auto diffuse = [&] (float x) noexcept
+    {
+        pre[preWrite] = x;
+        int readIndex = preWrite + predelayRead;
+        if (readIndex >= predelayLength)
+            readIndex -= predelayLength;
+        float v = pre[readIndex];
+        if (++preWrite == predelayLength)
+            preWrite = 0;
+        for (size_t d = 0; d < 4; ++d)
+            v = allpass (diffusers[d].data(), diffuserLength[d], diffuserIndex[d], diffusion, v);
+        return v;
+    };
+
+    // SHIMMER's octave-up feedback for one sample: two heads whose distance shrinks by one sample per
+    // sample play the output back an octave up, crossfaded by triangular windows half a cycle apart.
+    const auto shimmerSample = [&]() noexcept
+    {
+        shimmer[(size_t) shimmerWrite] = feed;
+        const double q1 = shimmerPhase;
+        const double q2 = shimmerPhase < 0.5 ? shimmerPhase + 0.5 : shimmerPhase - 0.5;
+        const float head1 = readBehind (shimmer.data(), shimmerLength, shimmerWrite, (1.0 - q1) * grain + 2.0);
+        const float head2 = readBehind (shimmer.data(), shimmerLength, shimmerWrite, (1.0 - q2) * grain + 2.0);
+        float h = (float) (1.0 - std::abs (2.0 * q1 - 1.0)) * head1 + (float) (1.0 - std::abs (2.0 * q2 - 1.0)) * head2;
+        if (++shimmerWrite == shimmerLength)
+            shimmerWrite = 0;
+        shimmerPhase += 1.0 / grain;
+        shimmerPhase -= std::floor (shimmerPhase);
+        shimmerLow += (h - shimmerLow) * shimmerCoef;
+        h -= shimmerLow;
+        return sat (std::clamp (0.55f * h, -3.0f, 3.0f));
+    };
+
+    // Everything that does not depend on the signal is worked out a run ahead, line by line, where the
+    // loops vectorise: the line lengths (size glide and modulation), their decay gains and the ring
+    // places of the interpolated reads. When every line of the run is longer than the run, nothing the
+    // run writes is read inside it, so the lines' inputs are kept and written into the rings at its end.
     constexpr int run = 32;
-    double t[8][run];
-    float gain[8][run];
-    double scale[run], s1[run], s2[run];
+    double scale[run], s1[run], s2[run], t[run];
+    int newer[8][run], older[8][run];
+    float fraction[8][run], gain[8][run];
+    float injected[run], fed[8][run], wetLeft[run], wetRight[run];
 
     for (int start = 0; start < n; start += run)
     {
@@ -277,89 +350,113 @@ void SpaceReverb::processNetwork (const float* inLeft, const float* inRight, flo
             if (modPhaseFast >= 1.0)
                 modPhaseFast -= 1.0;
         }
+        bool settled = true; // the size glide has come to rest: unmodulated lines keep their length
+        for (int i = 1; i < count; ++i)
+            settled = settled && scale[i] == scale[0];
 
-        for (int j = 0; j < 8; ++j)
-            for (int i = 0; i < count; ++i)
-                t[j][i] = std::clamp (base[j] * scale[i] + slow[j] * s1[i] + fast[j] * s2[i], 2.0, longest[j]);
+        int shortest = INT32_MAX; // the shortest line of the run, whole samples
+        for (size_t j = 0; j < 8; ++j)
+        {
+            const int span = settled && ! modulated[j] ? 1 : count;
+            for (int i = 0; i < span; ++i)
+                t[i] = std::clamp (base[j] * scale[i] + slow[j] * s1[i] + fast[j] * s2[i], 2.0, longest[j]);
+            const int length = lineLength[j];
+            const int write = writes[j];
+            for (int i = 0; i < span; ++i)
+            {
+                const int whole = (int) t[i];
+                fraction[j][i] = (float) (t[i] - whole);
+                gain[j][i] = expSmall ((float) (decayPerSample * t[i]));
+                int at = write + i - whole;
+                at += at < 0 ? length : 0;
+                at -= at >= length ? length : 0;
+                newer[j][i] = at;
+                older[j][i] = at == 0 ? length - 1 : at - 1;
+                shortest = std::min (shortest, whole);
+            }
+            for (int i = span; i < count; ++i)
+            {
+                fraction[j][i] = fraction[j][0];
+                gain[j][i] = gain[j][0];
+                int at = newer[j][0] + i;
+                at -= at >= length ? length : 0;
+                newer[j][i] = at;
+                older[j][i] = at == 0 ? length - 1 : at - 1;
+            }
+        }
+        const bool immediate = shortest < count;
 
-        for (int j = 0; j < 8; ++j)
+        if (! shimmering)
+        {
             for (int i = 0; i < count; ++i)
-                gain[j][i] = expSmall ((float) (decayPerSample * t[j][i]));
+                injected[i] = still ? 0.0f : (inputSample (inLeft, start + i) + inputSample (inRight, start + i)) * 0.5f;
+            for (int i = 0; i < count; ++i)
+            {
+                pre[preWrite] = injected[i];
+                int readIndex = preWrite + predelayRead;
+                if (readIndex >= predelayLength)
+                    readIndex -= predelayLength;
+                injected[i] = pre[readIndex];
+                if (++preWrite == predelayLength)
+                    preWrite = 0;
+            }
+            for (size_t d = 0; d < 4; ++d)
+                allpassRun (diffusers[d].data(), diffuserLength[d], diffuserIndex[d], diffusion, injected, count);
+            for (int i = 0; i < count; ++i)
+                injected[i] *= 0.35f;
+        }
 
         for (int i = 0; i < count; ++i)
         {
-            const int at = start + i;
-            float x = still ? 0.0f : (inputSample (inLeft, at) + inputSample (inRight, at)) * 0.5f;
-
             if (shimmering)
             {
-                // Two heads whose distance shrinks by one sample per sample play the output back an
-                // octave up, crossfaded by triangular windows half a cycle apart.
-                shimmer[(size_t) shimmerWrite] = feed;
-                const double q1 = shimmerPhase;
-                const double q2 = shimmerPhase < 0.5 ? shimmerPhase + 0.5 : shimmerPhase - 0.5;
-                const float head1 =
-                    readBehind (shimmer.data(), shimmerLength, shimmerWrite, (1.0 - q1) * grain + 2.0);
-                const float head2 =
-                    readBehind (shimmer.data(), shimmerLength, shimmerWrite, (1.0 - q2) * grain + 2.0);
-                float h = (float) (1.0 - std::abs (2.0 * q1 - 1.0)) * head1
-                          + (float) (1.0 - std::abs (2.0 * q2 - 1.0)) * head2;
-                if (++shimmerWrite == shimmerLength)
-                    shimmerWrite = 0;
-                shimmerPhase += 1.0 / grain;
-                shimmerPhase -= std::floor (shimmerPhase);
-                shimmerLow += (h - shimmerLow) * shimmerCoef;
-                h -= shimmerLow;
-                x += sat (std::clamp (0.55f * h, -3.0f, 3.0f));
+                const float x = (inputSample (inLeft, start + i) + inputSample (inRight, start + i)) * 0.5f;
+                injected[i] = 0.35f * diffuse (x + shimmerSample());
             }
-
-            pre[preWrite] = x;
-            int readIndex = preWrite + predelayRead;
-            if (readIndex >= predelayLength)
-                readIndex -= predelayLength;
-            float v = pre[readIndex];
-            if (++preWrite == predelayLength)
-                preWrite = 0;
-
-            for (size_t d = 0; d < 4; ++d)
-            {
-                float& memory = diffuserData[d][diffuserAt[d]];
-                const float out = memory - diffusion * v;
-                memory = v + diffusion * out;
-                if (++diffuserAt[d] == diffuserLength[d])
-                    diffuserAt[d] = 0;
-                v = out;
-            }
-            const float injected = 0.35f * v;
 
             float y[8];
-            for (int j = 0; j < 8; ++j)
+            for (size_t j = 0; j < 8; ++j)
             {
-                const float read = readBehind (lineData[j], lineLength[j], writes[j], t[j][i]);
+                const float a = lineData[j][newer[j][i]];
+                const float read = a + (lineData[j][older[j][i]] - a) * fraction[j][i];
                 lows[j] += (read - lows[j]) * damping;
                 y[j] = lows[j] * gain[j][i];
             }
 
             const float left = 0.3f * (y[0] + y[2] + y[4] + y[6]);
             const float right = 0.3f * (y[1] + y[3] + y[5] + y[7]);
+            wetLeft[i] = left;
+            wetRight[i] = right;
+            feed = (left + right) * 0.5f;
 
             hadamard8 (y);
-            for (int r = 0; r < 8; ++r)
-            {
-                lineData[r][writes[r]] = y[r] + ((r & 1) == 0 ? injected : -injected);
-                if (++writes[r] == lineLength[r])
-                    writes[r] = 0;
-            }
+            for (size_t r = 0; r < 8; ++r)
+                fed[r][i] = y[r] + ((r & 1) == 0 ? injected[i] : -injected[i]);
+            if (immediate)
+                for (size_t r = 0; r < 8; ++r)
+                {
+                    int at = writes[r] + i;
+                    at -= at >= lineLength[r] ? lineLength[r] : 0;
+                    lineData[r][at] = fed[r][i];
+                }
+        }
 
-            feed = (left + right) * 0.5f;
-            outLeft[at] += level * left;
-            outRight[at] += level * right;
+        for (size_t r = 0; r < 8; ++r)
+        {
+            if (! immediate)
+                writeRun (lineData[r], lineLength[r], writes[r], fed[r], count);
+            writes[r] += count;
+            writes[r] -= writes[r] >= lineLength[r] ? lineLength[r] : 0;
+        }
+
+        for (int i = 0; i < count; ++i)
+        {
+            outLeft[start + i] += level * wetLeft[i];
+            outRight[start + i] += level * wetRight[i];
         }
     }
 
     predelayWrite = preWrite;
-    for (size_t d = 0; d < 4; ++d)
-        diffuserIndex[d] = diffuserAt[d];
     for (size_t j = 0; j < 8; ++j)
     {
         lineWrite[j] = writes[j];

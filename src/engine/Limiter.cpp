@@ -6,6 +6,13 @@
 namespace vorn::sarvel
 {
 
+namespace
+{
+
+inline float finiteOrZero (float x) noexcept { return std::isfinite (x) ? x : 0.0f; }
+
+} // namespace
+
 int CeilingLimiter::lookaheadFor (double sampleRate) noexcept
 {
     const double n = std::round (sampleRate * 0.0015);
@@ -82,7 +89,39 @@ float CeilingLimiter::process (float* left, float* right, int numSamples) noexce
     float* const average = averageRing.data();
     float peak = 0.0f;
 
-    for (int i = 0; i < numSamples; ++i)
+    // At rest (nothing held, the gain as far back toward 1 as it gets, the average full of that gain)
+    // every sample up to the first one above the threshold leaves the gains as they are: those samples
+    // only pass the delay at the one applied gain.
+    int quiet = 0;
+    if (heldMin == 1.0f && gain <= 1.0f && gain + (1.0f - gain) * release == gain
+        && std::all_of (average, average + n, [this] (float a) { return a == gain; }))
+    {
+        while (quiet < numSamples && std::max (std::abs (finiteOrZero (left[quiet])), std::abs (finiteOrZero (right[quiet])))
+                                         <= threshold)
+            ++quiet;
+
+        const float applied = std::min (1.0f, (float) (sum / n));
+        for (int i = 0; i < quiet; ++i)
+        {
+            dl[write] = finiteOrZero (left[i]);
+            dr[write] = finiteOrZero (right[i]);
+            wanted[write] = 1.0f;
+            if (++write == size)
+                write = 0;
+            const float outL = std::clamp (dl[write] * applied, -ceiling, ceiling);
+            const float outR = std::clamp (dr[write] * applied, -ceiling, ceiling);
+            left[i] = outL;
+            right[i] = outR;
+            peak = std::max (peak, std::max (std::abs (outL), std::abs (outR)));
+        }
+        if (quiet > 0)
+        {
+            heldAge = 0;
+            averageIndex = (int) ((averageIndex + (long long) quiet) % n);
+        }
+    }
+
+    for (int i = quiet; i < numSamples; ++i)
     {
         float l = left[i];
         float r = right[i];

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace vorn::sarvel
 {
@@ -52,11 +53,14 @@ void silenceNonFinite (juce::AudioBuffer<float>& bus, int n) noexcept
     for (int channel = 0; channel < 2; ++channel)
     {
         float* x = bus.getWritePointer (channel);
+        // Written as a compare of the magnitude (false for NaN) so that the loop vectorises.
         for (int i = 0; i < n; ++i)
-            if (! std::isfinite (x[i]))
-                x[i] = 0.0f;
+            x[i] = std::abs (x[i]) <= std::numeric_limits<float>::max() ? x[i] : 0.0f;
     }
 }
+
+// A smoothed value that has reached its target stays there: smoothToward () then changes nothing.
+inline bool settled (float smoothed, float target) noexcept { return smoothed == target; }
 
 // DISTANCE's low-pass factor per sample: 20 kHz at 0 down to 2.4 kHz at 1, never above 0.45 x the rate.
 inline float distanceFactor (float d, double sr) noexcept
@@ -148,6 +152,37 @@ void SarvelEngine::renderOutput (juce::AudioBuffer<float>& out, int numSamples, 
 
     // DISTANCE: pushes the dry sum back behind a low-pass and into SPACE. Always runs, so its low-pass
     // holds the signal when it comes in.
+    const bool distanceOpen = distanceTarget > offLevel;
+    if (settled (distanceSmoothed, distanceTarget) && distanceGate == (distanceOpen ? 1.0f : 0.0f))
+    {
+        // At rest: one amount and a closed or open gate for the whole piece.
+        const float d = distanceTarget;
+        const float send = d * 0.8f;
+        const float g = 1.0f - 0.65f * d;
+        const float follow = 1.0f - distanceFactor (d, sr);
+        float* dry[2] = { dryL, dryR };
+        float* sends[2] = { spaceL, spaceR };
+        for (int c = 0; c < 2; ++c)
+        {
+            float* x = dry[c];
+            float* to = sends[c];
+            if (d != 0.0f)
+                for (int i = 0; i < n; ++i)
+                    to[i] += x[i] * send;
+            float low = distanceLow[c];
+            if (distanceOpen)
+                for (int i = 0; i < n; ++i)
+                {
+                    low += (x[i] - low) * follow;
+                    x[i] = low * g;
+                }
+            else
+                for (int i = 0; i < n; ++i)
+                    low += (x[i] - low) * follow;
+            distanceLow[c] = low;
+        }
+    }
+    else
     {
         float a = distanceFactor (distanceTarget, sr);
         for (int i = 0; i < n; ++i)
@@ -315,9 +350,35 @@ void SarvelEngine::renderOutput (juce::AudioBuffer<float>& out, int numSamples, 
 
     // TILT: the band below about 800 Hz against the band above, by up to +-45 %. The low-pass always
     // runs, so a tilt that comes in finds it settled.
+    const float tiltTarget = values[P::out_tilt];
+    const float tiltCoef = (float) (1.0 - std::exp (-twoPi * std::min (800.0, 0.45 * sr) / sr));
+    if (settled (tiltSmoothed, tiltTarget))
     {
-        const float tiltTarget = values[P::out_tilt];
-        const float k = (float) (1.0 - std::exp (-twoPi * std::min (800.0, 0.45 * sr) / sr));
+        // At rest: one tilt for the whole piece, or none, and then only the low-pass runs.
+        const float t = tiltTarget;
+        const bool tilting = std::abs (t) > offLevel;
+        const float lowGain = 1.0f - 0.45f * t, highGain = 1.0f + 0.45f * t;
+        float* samples[2] = { left, right };
+        for (int c = 0; c < 2; ++c)
+        {
+            float* x = samples[c];
+            float low = tiltLow[c];
+            if (tilting)
+                for (int i = 0; i < n; ++i)
+                {
+                    const float v = x[i];
+                    low += (v - low) * tiltCoef;
+                    x[i] = low * lowGain + (v - low) * highGain;
+                }
+            else
+                for (int i = 0; i < n; ++i)
+                    low += (x[i] - low) * tiltCoef;
+            tiltLow[c] = low;
+        }
+    }
+    else
+    {
+        const float k = tiltCoef;
         for (int i = 0; i < n; ++i)
         {
             smoothToward (tiltSmoothed, tiltTarget, smoothCoef);
@@ -338,10 +399,41 @@ void SarvelEngine::renderOutput (juce::AudioBuffer<float>& out, int numSamples, 
 
     // WIDTH on mid and side, VOLUME, then an 8 Hz DC blocker.
     float peak = 0.0f;
+    const float widthTarget = values[P::out_width];
+    const float volumeTarget = values[P::out_level];
+    const float r8 = 1.0f - (float) (twoPi * 8.0 / sr);
+    if (settled (widthSmoothed, widthTarget) && settled (volumeSmoothed, volumeTarget))
     {
-        const float widthTarget = values[P::out_width];
-        const float volumeTarget = values[P::out_level];
-        const float r8 = 1.0f - (float) (twoPi * 8.0 / sr);
+        // At rest: one width and one volume for the whole piece.
+        const float w = widthTarget, v = volumeTarget;
+        for (int i = 0; i < n; ++i)
+        {
+            const float mid = (left[i] + right[i]) * 0.5f;
+            const float side = (left[i] - right[i]) * 0.5f * w;
+            const float l = (mid + side) * v;
+            right[i] = (mid - side) * v;
+            left[i] = l;
+        }
+        float* samples[2] = { left, right };
+        for (int c = 0; c < 2; ++c)
+        {
+            float* x = samples[c];
+            float before = dcIn[c], after = dcOut[c];
+            for (int i = 0; i < n; ++i)
+            {
+                const float y = x[i] - before + r8 * after;
+                before = x[i];
+                after = y;
+                x[i] = y;
+            }
+            dcIn[c] = before;
+            dcOut[c] = after;
+            for (int i = 0; i < n; ++i)
+                peak = std::max (peak, std::abs (x[i]));
+        }
+    }
+    else
+    {
         for (int i = 0; i < n; ++i)
         {
             smoothToward (widthSmoothed, widthTarget, smoothCoef);

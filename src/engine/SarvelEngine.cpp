@@ -193,8 +193,10 @@ void SarvelEngine::processPiece (juce::AudioBuffer<float>& out, int numSamples, 
     const float strike = strikeRequest.exchange (-1.0f);
     if (strike >= 0.0f) // false for NaN too
     {
+        // A pool strike plays with a key's velocity range, 0.05 to 1: a tap of the pool at the very
+        // edge still speaks, and no request plays louder than a full key.
         const int holdSamples = (int) (0.12 * sampleRate);
-        const float v = std::min (strike, 1.0f);
+        const float v = std::clamp (strike, 0.05f, 1.0f);
         for (int line = 0; line < numLines; ++line)
             if (readBool (values[lineIndex (line, LineParam::on)]))
                 strikeLine (line, v, holdSamples);

@@ -1,0 +1,121 @@
+// Renders factory presets at 48 kHz in 512-sample blocks on this thread and reports, per preset, how many
+// seconds of audio one second of this thread's CPU time renders, and how the slowest block compares with
+// the median block.
+#include "OfflineRender.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <vector>
+
+using namespace vorn;
+
+namespace
+{
+
+constexpr double rate = 48000.0;
+constexpr int blockSize = 512;
+
+// CPU time of the calling thread, so other load on the machine does not count against the instrument.
+double threadSeconds()
+{
+    timespec ts {};
+    clock_gettime (CLOCK_THREAD_CPUTIME_ID, &ts);
+    return (double) ts.tv_sec + 1.0e-9 * (double) ts.tv_nsec;
+}
+
+int fail (const char* message, const char* value)
+{
+    std::fprintf (stderr, "vorn_bench: %s%s\n"
+                          "usage: vorn_bench [--seconds S] [--preset N]...\n"
+                          "  --seconds S  audio rendered per preset (default 20)\n"
+                          "  --preset N   a factory preset number; repeatable (default: every preset)\n",
+                  message, value);
+    return 2;
+}
+
+struct Result
+{
+    double rtf;
+    double worstOverMedian;
+};
+
+Result bench (int preset, double seconds)
+{
+    tools::RenderSettings settings;
+    settings.preset = preset;
+    settings.rate = rate;
+    settings.block = blockSize;
+    tools::OfflineInstrument instrument (settings);
+
+    const auto blocks = (size_t) std::max (1.0, std::ceil (seconds * rate / blockSize));
+    std::vector<double> blockSeconds;
+    blockSeconds.reserve (blocks);
+    juce::AudioBuffer<float> buffer (2, blockSize);
+
+    double total = 0.0;
+    for (size_t b = 0; b < blocks; ++b)
+    {
+        const double start = threadSeconds();
+        instrument.render (buffer);
+        const double spent = threadSeconds() - start;
+        blockSeconds.push_back (spent);
+        total += spent;
+    }
+
+    const double worst = *std::max_element (blockSeconds.begin(), blockSeconds.end());
+    std::nth_element (blockSeconds.begin(), blockSeconds.begin() + (long) blocks / 2, blockSeconds.end());
+    const double median = std::max (blockSeconds[blocks / 2], 1.0e-9); // the clock counts nanoseconds
+    const double audio = (double) blocks * blockSize / rate;
+    return { audio / std::max (total, 1.0e-9), worst / median };
+}
+
+} // namespace
+
+int main (int argc, char* argv[])
+{
+    double seconds = 20.0;
+    std::vector<int> presets;
+    const auto names = tools::presetNames();
+
+    for (int i = 1; i < argc; ++i)
+    {
+        if (i + 1 >= argc)
+            return fail ("missing value after ", argv[i]);
+        const char* option = argv[i];
+        const char* value = argv[++i];
+        if (std::strcmp (option, "--seconds") == 0)
+        {
+            if (! tools::parseDouble (value, seconds) || seconds <= 0.0 || seconds > 86400.0)
+                return fail ("--seconds wants a length above 0 and up to 86400, not ", value);
+        }
+        else if (std::strcmp (option, "--preset") == 0)
+        {
+            int n = 0;
+            if (! tools::parseInt (value, n) || n < 0 || n >= names.size())
+                return fail ("no factory preset ", value);
+            presets.push_back (n);
+        }
+        else
+        {
+            return fail ("unknown option ", option);
+        }
+    }
+    if (presets.empty())
+        for (int n = 0; n < names.size(); ++n)
+            presets.push_back (n);
+
+    double minRtf = 0.0;
+    for (size_t k = 0; k < presets.size(); ++k)
+    {
+        const int n = presets[k];
+        const auto r = bench (n, seconds);
+        std::printf ("preset %d %s: %.1f x real time, worst block %.1f x median\n", n, names[n].toRawUTF8(), r.rtf,
+                     r.worstOverMedian);
+        std::fflush (stdout);
+        minRtf = k == 0 ? r.rtf : std::min (minRtf, r.rtf);
+    }
+    std::printf ("min RTF: %.1f\n", minRtf);
+    return 0;
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+namespace vorn::sarvel
+{
+
+// Walks a piece's MIDI once, in buffer order, with a single cursor: events are never sorted or copied
+// into another list. Each event is copied out of the buffer into a juce::MidiMessage before it is handed
+// on (no heap for messages of up to 8 bytes).
+class MidiCursor
+{
+public:
+    explicit MidiCursor (const juce::MidiBuffer& buffer) noexcept : next (buffer.cbegin()), end (buffer.cend()) {}
+
+    // Hands on every event not yet handed whose sample position is less than `limit`.
+    template <typename Handler>
+    void handBefore (int limit, Handler&& handle)
+    {
+        for (; next != end; ++next)
+        {
+            const auto event = *next;
+            if (event.samplePosition >= limit)
+                return;
+            handle (event.getMessage());
+        }
+    }
+
+    // Hands on every event not yet handed.
+    template <typename Handler>
+    void handRest (Handler&& handle)
+    {
+        for (; next != end; ++next)
+            handle ((*next).getMessage());
+    }
+
+private:
+    juce::MidiBufferIterator next, end;
+};
+
+} // namespace vorn::sarvel

@@ -1,0 +1,240 @@
+#include "engine/SarvelEngine.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace vorn::sarvel
+{
+
+namespace
+{
+
+// Sub-chunk length in samples: control-rate work (MIDI, MOVE, the matrix, the root, line timing) runs
+// once per sub-chunk, so 32 samples (0.7 ms at 48 kHz) bounds how late a strike or a knob can land.
+constexpr int subChunk = 32;
+
+// A tempo above this is no musical tempo; it only keeps a broken host value from running the beat
+// clock off to infinity.
+constexpr double maxTempo = 1000.0;
+
+constexpr int keyRoom = 128;
+
+} // namespace
+
+SarvelEngine::SarvelEngine()
+{
+    for (auto& line : stepLevel)
+        for (auto& level : line)
+            level.store (1.0f, std::memory_order_relaxed);
+
+    held.reserve (keyRoom);
+    sustained.reserve (keyRoom);
+}
+
+SarvelEngine::~SarvelEngine() = default;
+
+int SarvelEngine::ceilingLookahead (double rate) noexcept
+{
+    const double r = rate > 0.0 ? rate : 44100.0;
+    return std::max (1, (int) std::lround (0.0015 * r));
+}
+
+void SarvelEngine::prepare (double newSampleRate, int maximumBlock)
+{
+    sampleRate = newSampleRate > 0.0 ? newSampleRate : 44100.0;
+    maxBlock = std::max (subChunk, maximumBlock);
+    smoothCoef = (float) (1.0 - std::exp (-1.0 / (0.01 * sampleRate)));
+    smoothStep = (float) (1.0 / (0.01 * sampleRate));
+
+    dryBus.setSize (2, maxBlock);
+    echoBus.setSize (2, maxBlock);
+    spaceBus.setSize (2, maxBlock);
+
+    // ECHO, SPACE, BREAK and the EQ size their memories for the rate here (BREAK and the EQ at 48 kHz
+    // when the device gave no rate), then BOWL prepares.
+
+    rampBus.setSize (2, maxBlock);
+    scratchBus.setSize (2, maxBlock);
+    cleanBus.setSize (2, maxBlock);
+    held.reserve (keyRoom);
+    sustained.reserve (keyRoom);
+
+    // The CEILING sizes its rings and release for the rate here.
+
+    for (int i = 0; i < numLines; ++i)
+    {
+        auto& line = lines[i];
+        line = Line();
+        line.punchRate = sampleRate;
+        line.smoothRate = sampleRate;
+        line.punchDirty = true;
+        line.smoothDirty = true;
+        line.lfsr = 0xACE1u + (uint32_t) i;
+    }
+
+    held.clear();
+    sustained.clear();
+    pedal = false;
+    keyPitch = 1.0f;
+    bend = 0.0f;
+    keyPosition = 0.0f;
+    beatClock = 0.0;
+    wasPlaying = false;
+    stopped = false;
+    lastHush = readBool (values[P::hush]);
+
+    // BREAK resets again and the EQ clears its sections and glides in afresh; BOWL resets.
+    breakMix = 0.0f;
+    eqMix = 0.0f;
+
+    glidedRoot = std::max (1.0, (double) values[P::root]);
+
+    move1 = {};
+    move2 = {};
+    move1.random = nextBipolar (moveSeed);
+    move1.driftTo = 0.9f * nextBipolar (moveSeed);
+    move2.random = nextBipolar (moveSeed);
+    move2.driftTo = 0.9f * nextBipolar (moveSeed);
+
+    subPhase = 0.0;
+    subFade = 0.0f;
+    airFade = 0.0f;
+    std::fill (std::begin (airPink), std::end (airPink), 0.0f);
+    std::fill (std::begin (airPinkRight), std::end (airPinkRight), 0.0f);
+    std::fill (std::begin (airLow), std::end (airLow), 0.0f);
+    std::fill (std::begin (airHigh), std::end (airHigh), 0.0f);
+    echoMix = 0.0f;
+    spaceMix = 0.0f;
+    follower = 0.0f;
+    std::fill (std::begin (distanceLow), std::end (distanceLow), 0.0f);
+    std::fill (std::begin (tiltLow), std::end (tiltLow), 0.0f);
+    std::fill (std::begin (dcIn), std::end (dcIn), 0.0f);
+    std::fill (std::begin (dcOut), std::end (dcOut), 0.0f);
+    firstBlock = true;
+
+    // ECHO's lines are cleared and SPACE and the CEILING reset once more here.
+    echoIdle = true;
+    spaceIdle = true;
+}
+
+void SarvelEngine::process (juce::AudioBuffer<float>& out, const juce::MidiBuffer& midi, const Transport& t)
+{
+    juce::ScopedNoDenormals noDenormals;
+
+    const int total = out.getNumSamples();
+    const int capacity = std::min (maxBlock, dryBus.getNumSamples());
+    if (capacity <= 0)
+    {
+        // Not prepared: there is nowhere to render, so the output stays silent.
+        out.clear();
+        return;
+    }
+
+    MidiCursor events (midi);
+    if (total <= capacity)
+    {
+        processPiece (out, total, events, 0, true, t);
+        return;
+    }
+
+    // Longer than the buses: the processor never asks this, but a caller that does gets consecutive
+    // pieces on one MIDI walk instead of an overrun, each with the position advanced at its tempo.
+    Transport pieceTransport = t;
+    for (int offset = 0; offset < total;)
+    {
+        const int n = std::min (capacity, total - offset);
+        juce::AudioBuffer<float> view (out.getArrayOfWritePointers(), out.getNumChannels(), offset, n);
+        processPiece (view, n, events, offset, offset + n >= total, pieceTransport);
+        pieceTransport.ppq += n * bpm / 60.0 / sampleRate;
+        offset += n;
+    }
+}
+
+void SarvelEngine::processPiece (juce::AudioBuffer<float>& out, int numSamples, MidiCursor& events, int offset,
+                                 bool lastPiece, const Transport& t)
+{
+    const auto handle = [this] (const juce::MidiMessage& m) { handleMidi (m); };
+
+    bpm = t.bpm > 20.0 ? std::min (t.bpm, maxTempo) : 20.0; // NaN reads as the slowest tempo
+    const double beatsPerSample = bpm / 60.0 / sampleRate;
+
+    // Follow the host clock only on a start or a real jump; small drift is the host's rounding and
+    // would otherwise restart the EUCLID rings every block.
+    if (t.playing && std::isfinite (t.ppq) && (! wasPlaying || std::abs (beatClock - t.ppq) > 0.05))
+    {
+        beatClock = t.ppq;
+        for (auto& line : lines)
+            line.lastStep = -1;
+    }
+
+    if (t.playing != wasPlaying)
+        stopped = wasPlaying;
+    wasPlaying = t.playing;
+
+    pieceClock = beatClock;
+    pieceBeatsPerSample = beatsPerSample;
+
+    const bool hush = readBool (values[P::hush]);
+    if (hush != lastHush)
+        stopped = false;
+    else if (releaseRequest.exchange (false))
+        stopped = false;
+    lastHush = hush;
+
+    const float strike = strikeRequest.exchange (-1.0f);
+    if (strike >= 0.0f) // false for NaN too
+    {
+        const int holdSamples = (int) (0.12 * sampleRate);
+        const float v = std::min (strike, 1.0f);
+        for (int line = 0; line < numLines; ++line)
+            if (readBool (values[lineIndex (line, LineParam::on)]))
+                strikeLine (line, v, holdSamples);
+    }
+
+    dryBus.clear (0, numSamples);
+    echoBus.clear (0, numSamples);
+    spaceBus.clear (0, numSamples);
+
+    for (int position = 0; position < numSamples; position += subChunk)
+    {
+        const int n = std::min (subChunk, numSamples - position);
+        events.handBefore (offset + position + n, handle);
+        resetModulation();
+        runModulators (n);
+        meters.still.exchange (readBool (values[P::still]));
+        renderChunk (position, n, beatsPerSample);
+    }
+
+    if (lastPiece)
+        events.handRest (handle);
+
+    renderBreak (numSamples);
+    renderOutput (out, numSamples);
+
+    meters.beatPosition.exchange (beatClock);
+    meters.hushed.exchange (hush || stopped);
+    meters.stopped.exchange (stopped);
+
+    for (int channel = 2; channel < out.getNumChannels(); ++channel)
+        out.clear (channel, 0, numSamples);
+}
+
+void SarvelEngine::resetModulation() noexcept
+{
+    mod.spread = values[P::spread];
+    mod.beat = values[P::surf_beat];
+    mod.density = values[P::surf_density];
+    mod.tarnish = values[P::surf_tarnish];
+    mod.distance = values[P::surf_distance];
+    mod.spaceOffset = 0.0f;
+    mod.rootFactor = 1.0;
+    for (int i = 0; i < numLines; ++i)
+    {
+        mod.lineLevel[i] = 1.0f;
+        mod.lineCutoff[i] = 1.0f;
+        mod.linePitch[i] = 1.0f;
+        mod.lineCharacter[i] = 0.0f;
+    }
+}
+
+} // namespace vorn::sarvel

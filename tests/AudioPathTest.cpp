@@ -1,0 +1,134 @@
+#include "processor/AudioPath.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <vector>
+
+using namespace vorn;
+
+namespace
+{
+
+juce::MidiMessage bytes (std::initializer_list<int> b)
+{
+    std::vector<juce::uint8> data;
+    for (int x : b)
+        data.push_back ((juce::uint8) x);
+    return juce::MidiMessage (data.data(), (int) data.size());
+}
+
+struct FakePlayHead : juce::AudioPlayHead
+{
+    juce::Optional<PositionInfo> position;
+    juce::Optional<PositionInfo> getPosition() const override { return position; }
+};
+
+} // namespace
+
+TEST (MidiFilter, ChannelProgramChangeAndSystemMessages)
+{
+    struct Case
+    {
+        const char* what;
+        int channel;
+        bool programChange;
+        juce::MidiMessage message;
+        bool kept;
+    };
+    const Case cases[] = {
+        { "omni keeps every channel", 0, true, juce::MidiMessage::noteOn (9, 60, 0.5f), true },
+        { "listen channel kept", 3, true, juce::MidiMessage::noteOn (3, 60, 0.5f), true },
+        { "other channel dropped", 3, true, juce::MidiMessage::noteOn (4, 60, 0.5f), false },
+        { "other channel controller dropped", 16, true, juce::MidiMessage::controllerEvent (1, 7, 100), false },
+        { "channel 16 kept", 16, true, juce::MidiMessage::pitchWheel (16, 100), true },
+        { "clock kept on a listen channel", 3, true, bytes ({ 0xF8 }), true },
+        { "start kept on a listen channel", 3, false, bytes ({ 0xFA }), true },
+        { "sysex kept on a listen channel", 5, false, juce::MidiMessage::createSysExMessage ("\x01\x02\x03\x04\x05\x06\x07\x08\x09", 9), true },
+        { "program change kept when allowed", 3, true, juce::MidiMessage::programChange (3, 12), true },
+        { "program change dropped when not", 3, false, juce::MidiMessage::programChange (3, 12), false },
+        { "program change dropped in omni", 0, false, juce::MidiMessage::programChange (7, 12), false },
+        { "other messages kept with program change off", 0, false, juce::MidiMessage::controllerEvent (7, 1, 64), true },
+        { "channel pressure kept with program change off", 0, false, juce::MidiMessage::channelPressureChange (2, 64), true },
+        { "out-of-range channel setting listens to all", 17, true, juce::MidiMessage::noteOn (9, 60, 0.5f), true },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        juce::MidiBuffer midi, scratch;
+        scratch.ensureSize (8192);
+        midi.addEvent (juce::MidiMessage::noteOn (c.channel >= 1 && c.channel <= 16 ? c.channel : 1, 40, 0.5f), 3);
+        midi.addEvent (c.message, 77);
+        audio::filterMidi (midi, scratch, c.channel, c.programChange);
+
+        std::vector<std::pair<int, int>> events; // position, size in bytes
+        for (const auto event : midi)
+            events.emplace_back (event.samplePosition, event.numBytes);
+        std::vector<std::pair<int, int>> expected { { 3, 3 } };
+        if (c.kept)
+            expected.emplace_back (77, c.message.getRawDataSize());
+        EXPECT_EQ (events, expected);
+    }
+}
+
+TEST (MidiFilter, OmniWithProgramChangeLeavesTheBufferAlone)
+{
+    juce::MidiBuffer midi, scratch;
+    midi.addEvent (juce::MidiMessage::noteOn (2, 60, 0.5f), 5);
+    scratch.addEvent (juce::MidiMessage::noteOn (1, 1, 0.5f), 0);
+    const auto* before = midi.data.begin();
+    audio::filterMidi (midi, scratch, 0, true);
+    EXPECT_EQ (midi.data.begin(), before);
+    EXPECT_EQ (scratch.getNumEvents(), 1);
+}
+
+TEST (Transport, FromThePlayHead)
+{
+    struct Case
+    {
+        const char* what;
+        bool hasPosition;
+        juce::Optional<double> bpm, ppq;
+        bool playing;
+        double expectedBpm, expectedPpq;
+    };
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const Case cases[] = {
+        { "no position", false, {}, {}, true, 120.0, 0.0 },
+        { "everything", true, 98.0, 12.5, true, 98.0, 12.5 },
+        { "no tempo", true, {}, 4.0, false, 120.0, 4.0 },
+        { "no ppq", true, 140.0, {}, true, 140.0, 0.0 },
+        { "tempo not a number", true, nan, 2.0, true, 120.0, 2.0 },
+        { "ppq infinite", true, 90.0, std::numeric_limits<double>::infinity(), true, 90.0, 0.0 },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        FakePlayHead head;
+        if (c.hasPosition)
+        {
+            juce::AudioPlayHead::PositionInfo info;
+            info.setBpm (c.bpm);
+            info.setPpqPosition (c.ppq);
+            info.setIsPlaying (c.playing);
+            head.position = info;
+        }
+        const auto t = audio::readTransport (&head);
+        EXPECT_EQ (t.bpm, c.expectedBpm);
+        EXPECT_EQ (t.ppq, c.expectedPpq);
+        EXPECT_EQ (t.playing, c.hasPosition && c.playing);
+    }
+
+    const auto none = audio::readTransport (nullptr);
+    EXPECT_EQ (none.bpm, 120.0);
+    EXPECT_EQ (none.ppq, 0.0);
+    EXPECT_FALSE (none.playing);
+}
+
+TEST (Transport, SecondsPerBeat)
+{
+    EXPECT_DOUBLE_EQ (audio::secondsPerBeat (120.0), 0.5);
+    EXPECT_DOUBLE_EQ (audio::secondsPerBeat (20.0), 3.0);
+    EXPECT_DOUBLE_EQ (audio::secondsPerBeat (7.0), 3.0);
+    EXPECT_DOUBLE_EQ (audio::secondsPerBeat (std::numeric_limits<double>::quiet_NaN()), 3.0);
+}

@@ -1,4 +1,5 @@
 #include "TempHome.h"
+#include "catalogue/FactoryPresets.h"
 #include "processor/VornSarvelProcessor.h"
 
 #include <gtest/gtest.h>
@@ -334,11 +335,17 @@ TEST_F (SavedState, IdentityWithAndWithoutIndices)
         { "presetName=\"MINE\" program=\"5\" factory=\"-1\"", "MINE", 5, -1 },
         { "presetName=\"MINE\" program=\"500\" factory=\"-7\"", "MINE", 500, -7 },
         { "presetName=\"NO SUCH PRESET\"", "NO SUCH PRESET", 0, -1 },
+        { "presetName=\"Cold Pair\"", "Cold Pair", 3, 3 },
+        { "presetName=\"COLD PAIR\"", "COLD PAIR", 0, -1 },
+        { "presetName=\"INIT\"", "INIT", 0, 0 },
+        { "presetName=\"Cold Pair\" program=\"8\"", "Cold Pair", 8, 3 },
+        { "presetName=\"Cold Pair\" factory=\"-1\"", "Cold Pair", 0, -1 },
         { "presetName=\"MINE\" factory=\"3\"", "MINE", 3, 3 },
-        { "program=\"2\"", "INIT", 2, -1 },
-        { "", "INIT", 0, -1 },
+        { "program=\"2\"", "INIT", 2, 0 },
+        { "", "INIT", 0, 0 },
     };
 
+    ASSERT_EQ (getFactoryPresets()[3].name, "Cold Pair");
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.rootAttributes);

@@ -2,6 +2,7 @@
 // and the MIDI settings, handed to the host as one block in the framework's binary XML wrapper ("VC2!", the
 // text's length, the single-line XML text, a zero byte).
 
+#include "catalogue/FactoryPresets.h"
 #include "processor/StateFormat.h"
 #include "processor/VornSarvelProcessor.h"
 
@@ -161,8 +162,11 @@ void VornSarvelProcessor::keepFiniteValues (juce::ValueTree& tree) const
     }
 }
 
-int VornSarvelProcessor::factoryIndexOf (const juce::String&)
+int VornSarvelProcessor::factoryIndexOf (const juce::String& name)
 {
-    // SEAM (factory presets): the index of the first factory preset of exactly this name, -1 when none.
+    const auto& presets = vorn::sarvel::getFactoryPresets();
+    for (size_t i = 0; i < presets.size(); ++i)
+        if (presets[i].name == name) // exact, case-sensitive
+            return (int) i;
     return -1;
 }

@@ -1,5 +1,7 @@
 #include "OfflineRender.h"
 
+#include "catalogue/FactoryPresets.h"
+
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -17,15 +19,23 @@ int findParameter (const juce::String& id)
 
 juce::StringArray presetNames()
 {
-    // Only INIT, the catalogue's defaults, until the factory presets are in the catalogue.
-    return { "INIT" };
+    juce::StringArray names;
+    for (const auto& preset : sarvel::getFactoryPresets())
+        names.add (preset.name);
+    return names;
 }
 
 OfflineInstrument::OfflineInstrument (const RenderSettings& settings)
     : engine (std::make_unique<sarvel::SarvelEngine>())
 {
+    // The preset as a load applies it: its whole value array, each value held to its range.
+    const auto& presets = sarvel::getFactoryPresets();
+    const auto start = sarvel::getPresetValues (presets[(size_t) juce::jlimit (0, (int) presets.size() - 1, settings.preset)]);
     for (int i = 0; i < sarvel::numParams; ++i)
-        engine->values[i] = sarvel::getParamSpec (i).defaultValue;
+    {
+        const auto& spec = sarvel::getParamSpec (i);
+        engine->values[i] = juce::jlimit (spec.min, spec.max, start[(size_t) i]);
+    }
     for (const auto& [index, value] : settings.sets)
         engine->values[index] = value;
 

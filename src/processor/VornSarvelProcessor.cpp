@@ -49,7 +49,8 @@ VornSarvelProcessor::VornSarvelProcessor()
     for (int i = 0; i < numParams; ++i)
         values[(size_t) i] = getParamSpec (i).defaultValue;
 
-    // SEAM (engine): the engine's own value array receives a copy of values here.
+    for (int i = 0; i < numParams; ++i)
+        engine.values[i] = values[(size_t) i];
 
     // SEAM (MIDI map): midiMap is made here from a copy of params and the product name "VORN SARVEL",
     // then given the user's "MIDI Map.xml" (read only, nothing written back) before it is stored; after
@@ -91,13 +92,6 @@ juce::AudioProcessorEditor* VornSarvelProcessor::createEditor()
 
 bool VornSarvelProcessor::hasEditor() const { return true; }
 
-// One program until the factory presets become the programs.
-int VornSarvelProcessor::getNumPrograms() { return 1; }
-int VornSarvelProcessor::getCurrentProgram() { return 0; }
-void VornSarvelProcessor::setCurrentProgram (int) {}
-const juce::String VornSarvelProcessor::getProgramName (int index) { return index == 0 ? presetName : juce::String(); }
-void VornSarvelProcessor::changeProgramName (int, const juce::String&) {}
-
 // The saved state (parameter tree, step locks, MIDI map and settings) comes with the state format;
 // until then the host saves nothing and restores nothing.
 void VornSarvelProcessor::getStateInformation (juce::MemoryBlock&) {}
@@ -109,8 +103,12 @@ bool VornSarvelProcessor::isBusesLayoutSupported (const BusesLayout& layouts) co
     return layouts.getMainOutputChannelSet() == juce::AudioChannelSet::stereo();
 }
 
-// The MIDI service (learn results, actions, program changes) and the step-lock copy run here every 100 ms.
-void VornSarvelProcessor::timerCallback() {}
+// The MIDI service (learn results, actions, program changes) runs here every 100 ms, then the step locks
+// are copied into the engine, so an edit, an undo or a redo of a lock is heard within one tick.
+void VornSarvelProcessor::timerCallback()
+{
+    pushStepLocks();
+}
 
 //==============================================================================
 juce::AudioProcessorValueTreeState::ParameterLayout VornSarvelProcessor::createLayout()

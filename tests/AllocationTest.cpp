@@ -2,9 +2,13 @@
 // library's malloc family are replaced for the whole test binary (JUCE's own containers allocate with
 // malloc, not new); they only count while a test has switched counting on for its own thread.
 #include "engine/SarvelEngine.h"
+#include "processor/VornSarvelProcessor.h"
+
+#include "TempHome.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -160,4 +164,54 @@ TEST (Allocation, EngineProcessAllocatesNothingAfterPreparation)
         counted += scope.count();
     }
     EXPECT_EQ (counted, 0);
+}
+
+TEST (Allocation, ProcessBlockAllocatesNothingAfterPreparation)
+{
+    TempHome home;
+    juce::ScopedJuceInitialiser_GUI gui;
+    VornSarvelProcessor processor;
+    processor.prepareToPlay (48000.0, 512);
+
+    struct Case
+    {
+        const char* what;
+        int channel;
+        bool programChange;
+        int samples;
+    };
+    const Case cases[] = {
+        { "omni, one piece", 0, true, 512 },
+        { "listen channel and no program change, one piece", 3, false, 256 },
+        { "listen channel, a block of three pieces", 3, true, 1500 },
+        { "omni, no samples", 0, true, 0 },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        processor.channel = c.channel;
+        processor.programChange = c.programChange;
+        juce::AudioBuffer<float> buffer (2, c.samples);
+        juce::MidiBuffer midi;
+
+        long counted = 0;
+        for (int block = 0; block < 20; ++block)
+        {
+            const int span = std::max (1, c.samples);
+            for (int i = 0; i < 40; ++i)
+                midi.addEvent (juce::MidiMessage::noteOn (1 + i % 4, 30 + i, 0.5f), (i * 37) % span);
+            for (int i = 0; i < 40; i += 3)
+                midi.addEvent (juce::MidiMessage::noteOff (1 + i % 4, 30 + i), (i * 53) % span);
+            midi.addEvent (juce::MidiMessage::programChange (3, 4), 0);
+            midi.addEvent (juce::MidiMessage::midiClock(), span - 1);
+            processor.keyboardState.noteOn (1, 90 + block % 8, 0.7f);
+            processor.keyboardState.noteOff (1, 90 + (block + 4) % 8, 0.0f);
+
+            CountAllocations scope;
+            processor.processBlock (buffer, midi);
+            if (block >= 2) // the first blocks may still grow the host's MIDI buffer, as a host's own does
+                counted += scope.count();
+        }
+        EXPECT_EQ (counted, 0);
+    }
 }

@@ -132,3 +132,87 @@ TEST (Transport, SecondsPerBeat)
     EXPECT_DOUBLE_EQ (audio::secondsPerBeat (7.0), 3.0);
     EXPECT_DOUBLE_EQ (audio::secondsPerBeat (std::numeric_limits<double>::quiet_NaN()), 3.0);
 }
+
+namespace
+{
+
+struct Piece
+{
+    int start, length;
+    std::vector<int> events; // positions within the piece
+    double ppq;
+    bool handedTheBlockMidi;
+
+    bool operator== (const Piece& o) const
+    {
+        return start == o.start && length == o.length && events == o.events && std::abs (ppq - o.ppq) < 1e-12
+               && handedTheBlockMidi == o.handedTheBlockMidi;
+    }
+};
+
+std::ostream& operator<< (std::ostream& os, const Piece& p)
+{
+    os << "{start " << p.start << ", length " << p.length << ", events";
+    for (int e : p.events)
+        os << ' ' << e;
+    return os << ", ppq " << p.ppq << (p.handedTheBlockMidi ? ", block MIDI}" : "}");
+}
+
+std::vector<Piece> cut (int numSamples, int pieceSize, std::initializer_list<int> eventPositions,
+                        const sarvel::SarvelEngine::Transport& t, double rate)
+{
+    juce::MidiBuffer midi, scratch;
+    scratch.ensureSize (8192);
+    for (int p : eventPositions)
+        midi.addEvent (juce::MidiMessage::noteOn (1, 60, 0.5f), p);
+
+    std::vector<Piece> pieces;
+    audio::forEachPiece (numSamples, pieceSize, midi, scratch, t, rate,
+                         [&] (int start, int length, const juce::MidiBuffer& m, const sarvel::SarvelEngine::Transport& pt)
+                         {
+                             Piece piece { start, length, {}, pt.ppq, &m == &midi };
+                             for (const auto e : m)
+                                 piece.events.push_back (e.samplePosition);
+                             pieces.push_back (piece);
+                         });
+    return pieces;
+}
+
+} // namespace
+
+TEST (BlockPieces, CutAtThePreparedSize)
+{
+    struct Case
+    {
+        const char* what;
+        int numSamples, pieceSize;
+        std::initializer_list<int> events;
+        sarvel::SarvelEngine::Transport transport;
+        double rate;
+        std::vector<Piece> expected;
+    };
+    const double beat120 = 48000.0 * 0.5;
+    const Case cases[] = {
+        { "1024 after 512: two pieces, 511 in the first, 512 at the start of the second", 1024, 512, { 0, 511, 512, 1023 },
+          { 120.0, 4.0, true }, 48000.0,
+          { { 0, 512, { 0, 511 }, 4.0, false }, { 512, 512, { 0, 511 }, 4.0 + 512 / beat120, false } } },
+        { "a block that fits is handed whole with its own MIDI", 16, 32, { 3, 15 }, { 120.0, 1.0, false }, 44100.0,
+          { { 0, 16, { 3, 15 }, 1.0, true } } },
+        { "a block of no samples still hands its MIDI", 0, 512, { 0, 0 }, {}, 48000.0, { { 0, 0, { 0, 0 }, 0.0, true } } },
+        { "uneven tail", 1100, 512, { 1099 }, { 90.0, 0.0, true }, 48000.0,
+          { { 0, 512, {}, 0.0, false },
+            { 512, 512, {}, 512 / (48000.0 * 60.0 / 90.0), false },
+            { 1024, 76, { 75 }, 1024 / (48000.0 * 60.0 / 90.0), false } } },
+        { "20 BPM or less advances at 3 s per beat", 64, 32, {}, { 20.0, 0.0, true }, 48000.0,
+          { { 0, 32, {}, 0.0, false }, { 32, 32, {}, 32 / (48000.0 * 3.0), false } } },
+        { "no tempo from the host: 120 BPM", 64, 32, {}, {}, 48000.0,
+          { { 0, 32, {}, 0.0, false }, { 32, 32, {}, 32 / beat120, false } } },
+        { "the fallback rate, never a division by zero", 64, 32, {}, { 120.0, 0.0, true }, 44100.0,
+          { { 0, 32, {}, 0.0, false }, { 32, 32, {}, 32 / (44100.0 * 0.5), false } } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        EXPECT_EQ (cut (c.numSamples, c.pieceSize, c.events, c.transport, c.rate), c.expected);
+    }
+}

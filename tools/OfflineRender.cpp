@@ -26,25 +26,30 @@ juce::StringArray presetNames()
 }
 
 OfflineInstrument::OfflineInstrument (const RenderSettings& settings)
-    : engine (std::make_unique<sarvel::SarvelEngine>())
+    : processor (std::make_unique<VornSarvelProcessor>())
 {
-    // The preset as a load applies it: its whole value array, each value held to its range.
-    const auto& presets = sarvel::getFactoryPresets();
-    const auto start = sarvel::getPresetValues (presets[(size_t) juce::jlimit (0, (int) presets.size() - 1, settings.preset)]);
-    for (int i = 0; i < sarvel::numParams; ++i)
-    {
-        const auto& spec = sarvel::getParamSpec (i);
-        engine->values[i] = juce::jlimit (spec.min, spec.max, start[(size_t) i]);
-    }
+    // The preset as the host's program change loads it; the sets follow on top.
+    processor->loadFactoryPreset (settings.preset);
     for (const auto& [index, value] : settings.sets)
-        engine->values[index] = value;
+    {
+        auto* p = processor->params[(size_t) index];
+        p->setValueNotifyingHost (p->convertTo0to1 (value));
+    }
 
-    engine->prepare (settings.rate, settings.block);
+    processor->setRateAndBufferSizeDetails (settings.rate, settings.block);
+    processor->prepareToPlay (settings.rate, settings.block);
+    midi.ensureSize (4096);
+}
+
+OfflineInstrument::~OfflineInstrument()
+{
+    processor->releaseResources();
 }
 
 void OfflineInstrument::render (juce::AudioBuffer<float>& buffer)
 {
-    engine->process (buffer, noMidi, transport);
+    midi.clear();
+    processor->processBlock (buffer, midi);
 }
 
 bool parseInt (const char* text, int& result)

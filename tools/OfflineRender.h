@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/SarvelEngine.h"
+#include "processor/VornSarvelProcessor.h"
 
 #include <memory>
 #include <utility>
@@ -9,8 +9,8 @@
 namespace vorn::tools
 {
 
-// The instrument played offline: no audio device, no display, no MIDI, the transport stopped at 120 BPM
-// as the standalone host gives it.
+// The instrument played offline through its processor, as the standalone host plays it: no audio device,
+// no display, no MIDI, no play head (so 120 BPM with the transport stopped).
 struct RenderSettings
 {
     int preset = 0;        // factory preset number
@@ -29,14 +29,15 @@ class OfflineInstrument
 {
 public:
     explicit OfflineInstrument (const RenderSettings& settings);
+    ~OfflineInstrument();
 
-    // Renders the next buffer.getNumSamples() samples (at most the block size) into channels 0 and 1.
+    // Renders the next host block of buffer.getNumSamples() samples into its two channels.
     void render (juce::AudioBuffer<float>& buffer);
 
 private:
-    std::unique_ptr<sarvel::SarvelEngine> engine;
-    juce::MidiBuffer noMidi;
-    sarvel::SarvelEngine::Transport transport;
+    juce::ScopedJuceInitialiser_GUI messageManager; // for the processor's timer; opens no display
+    std::unique_ptr<VornSarvelProcessor> processor;
+    juce::MidiBuffer midi;
 };
 
 // Parses a whole number or a real number that fills the text; false when it does not.

@@ -1,5 +1,8 @@
 #include "processor/AudioPath.h"
 
+#include "processor/VornSarvelProcessor.h"
+
+#include <algorithm>
 #include <cmath>
 
 namespace vorn::audio
@@ -49,3 +52,100 @@ sarvel::SarvelEngine::Transport readTransport (juce::AudioPlayHead* playHead)
 }
 
 } // namespace vorn::audio
+
+//==============================================================================
+// The processor's audio path.
+
+using vorn::sarvel::numParams;
+using vorn::sarvel::SarvelEngine;
+
+void VornSarvelProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
+{
+    midiScratch.ensureSize (8192);
+
+    const double rate = sampleRate > 0.0 ? sampleRate : 44100.0;
+    blockSize = std::max (32, maximumExpectedSamplesPerBlock);
+
+    for (int i = 0; i < numParams; ++i)
+        values[(size_t) i] = raw[(size_t) i]->load (std::memory_order_relaxed);
+    std::copy (values.begin(), values.end(), engine.values);
+
+    engine.prepare (rate, maximumExpectedSamplesPerBlock);
+
+    pushStepLocks();
+
+    const int latency = SarvelEngine::ceilingLookahead (rate);
+    if (latency != getLatencySamples())
+        setLatencySamples (latency);
+
+    keyboardState.reset();
+}
+
+void VornSarvelProcessor::releaseResources() {}
+
+void VornSarvelProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+{
+    bypassed = false;
+    juce::ScopedNoDenormals noDenormals;
+
+    // The snapshot comes before the MIDI map, so a parameter the map moves reaches the engine at the
+    // next block; relaxed loads suffice, each value is read whole and nothing is ordered after it.
+    for (int i = 0; i < numParams; ++i)
+        values[(size_t) i] = raw[(size_t) i]->load (std::memory_order_relaxed);
+    std::copy (values.begin(), values.end(), engine.values);
+
+    vorn::audio::filterMidi (midi, midiScratch, channel.load (std::memory_order_relaxed),
+                             programChange.load (std::memory_order_relaxed));
+
+    // SEAM (MIDI map): the map's block dispatch runs here over the filtered MIDI, at every block, also
+    // when the buffer is empty; it removes or changes no event.
+
+    // The on-screen keyboard's notes join after the map, so they are never learned or mapped. A block of
+    // no samples still takes them (at position 0), so a click on a key is never lost.
+    const int numSamples = buffer.getNumSamples();
+    keyboardState.processNextMidiBuffer (midi, 0, std::max (1, numSamples), true);
+
+    const auto transport = vorn::audio::readTransport (getPlayHead());
+
+    buffer.clear();
+
+    // Pieces of at most blockSize samples; a long block's pieces take their events through midiScratch,
+    // which is free by now. The position advances at the engine's rate, which is the 44.1 kHz fallback
+    // when the host reported no rate.
+    const int channels = std::min (2, buffer.getNumChannels());
+    vorn::audio::forEachPiece (numSamples, blockSize, midi, midiScratch, transport, engine.sampleRate,
+                               [&] (int start, int piece, const juce::MidiBuffer& pieceMidi,
+                                    const SarvelEngine::Transport& pieceTransport)
+                               {
+                                   if (piece == 0)
+                                   {
+                                       engine.process (buffer, pieceMidi, pieceTransport);
+                                       return;
+                                   }
+                                   juce::AudioBuffer<float> view (buffer.getArrayOfWritePointers(), channels,
+                                                                  start, piece);
+                                   engine.process (view, pieceMidi, pieceTransport);
+                               });
+
+    midi.clear();
+}
+
+void VornSarvelProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+{
+    if (! bypassed)
+    {
+        // Only the first bypassed block lets the keys go: a long bypass releases them once.
+        engine.held.clear();
+        engine.sustained.clear();
+        engine.pedal = false;
+        engine.keysChanged();
+        keyboardState.allNotesOff (0);
+        bypassed = true;
+    }
+
+    buffer.clear();
+    midi.clear();
+}
+
+// How long the instrument may ring on after its last note, in seconds.
+double VornSarvelProcessor::getTailLengthSeconds() const { return 12.0; }

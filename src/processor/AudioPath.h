@@ -20,4 +20,32 @@ sarvel::SarvelEngine::Transport readTransport (juce::AudioPlayHead* playHead);
 // missing tempi.
 inline double secondsPerBeat (double bpm) noexcept { return bpm > 20.0 ? 60.0 / bpm : 3.0; }
 
+// Cuts a host block of numSamples into pieces of at most pieceSize samples and calls
+// render (start, length, pieceMidi, pieceTransport) for each, in order. A block that fits in one piece
+// (also one of no samples, so its MIDI still reaches the engine) is handed over whole with the block's
+// own MIDI. Otherwise each piece's events, moved to count from the piece's start, are gathered in
+// `scratch` (which must not be `midi`; sized beforehand, so nothing allocates), and each later piece's
+// position is advanced by the samples before it at `sampleRate`, the rate the engine runs at.
+template <typename RenderPiece>
+void forEachPiece (int numSamples, int pieceSize, const juce::MidiBuffer& midi, juce::MidiBuffer& scratch,
+                   sarvel::SarvelEngine::Transport transport, double sampleRate, RenderPiece&& render)
+{
+    if (numSamples <= pieceSize)
+    {
+        render (0, std::max (0, numSamples), midi, transport);
+        return;
+    }
+
+    const double samplesPerBeat = sampleRate * secondsPerBeat (transport.bpm);
+    for (int start = 0; start < numSamples; start += pieceSize)
+    {
+        const int piece = std::min (numSamples - start, pieceSize);
+        scratch.clear();
+        scratch.addEvents (midi, start, piece, -start);
+        render (start, piece, scratch, transport);
+        transport.ppq += piece / samplesPerBeat;
+    }
+    scratch.clear();
+}
+
 } // namespace vorn::audio

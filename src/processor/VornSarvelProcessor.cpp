@@ -1,5 +1,6 @@
 #include "processor/VornSarvelProcessor.h"
 
+#include <algorithm>
 #include <cmath>
 #include <iomanip>
 #include <locale>
@@ -49,8 +50,7 @@ VornSarvelProcessor::VornSarvelProcessor()
     for (int i = 0; i < numParams; ++i)
         values[(size_t) i] = getParamSpec (i).defaultValue;
 
-    for (int i = 0; i < numParams; ++i)
-        engine.values[i] = values[(size_t) i];
+    std::copy (values.begin(), values.end(), engine.values);
 
     // SEAM (MIDI map): midiMap is made here from a copy of params and the product name "VORN SARVEL",
     // then given the user's "MIDI Map.xml" (read only, nothing written back) before it is stored; after
@@ -67,18 +67,8 @@ VornSarvelProcessor::~VornSarvelProcessor()
 
 const juce::String VornSarvelProcessor::getName() const { return "VORN FERROLUMINE"; }
 
-void VornSarvelProcessor::prepareToPlay (double, int) {}
-
-void VornSarvelProcessor::releaseResources() {}
-
-void VornSarvelProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
-{
-    // Silence until the engine renders into the buffer.
-    buffer.clear();
-}
-
-// How long the instrument may ring on after its last note, in seconds.
-double VornSarvelProcessor::getTailLengthSeconds() const { return 12.0; }
+// prepareToPlay, releaseResources, processBlock, processBlockBypassed and getTailLengthSeconds are the
+// audio path, in AudioPath.cpp.
 
 bool VornSarvelProcessor::acceptsMidi() const { return true; }
 bool VornSarvelProcessor::producesMidi() const { return false; }

@@ -27,7 +27,9 @@ public:
     void prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock) override;
     void releaseResources() override;
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
-    using juce::AudioProcessor::processBlock; // the double-precision path stays the framework's
+    void processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    using juce::AudioProcessor::processBlock; // the double-precision paths stay the framework's
+    using juce::AudioProcessor::processBlockBypassed;
     double getTailLengthSeconds() const override;
 
     bool acceptsMidi() const override;
@@ -139,6 +141,7 @@ public:
     // Every parameter in real units (choices as their index, switches as 0 or 1).
     std::array<float, vorn::sarvel::numParams> values {};
 
+    // The sound engine, a plain member constructed in place; prepared and run by the audio path.
     vorn::sarvel::SarvelEngine engine;
 
     juce::MidiKeyboardState keyboardState;

@@ -1530,4 +1530,22 @@ const std::vector<FactoryPreset>& getFactoryPresets()
     return presets;
 }
 
+std::array<float, numParams> getPresetValues (const FactoryPreset& preset)
+{
+    std::array<float, numParams> values {};
+    for (int j = 0; j < numParams; ++j)
+        values[(size_t) j] = getParamSpec (j).defaultValue;
+
+    // Every preset but INIT starts from silence in the lines, SUB and ECHO and turns on what it uses.
+    if (preset.category != "INIT")
+        for (const int j : { a_on, b_on, c_on, d_on, e_on, f_on, sub_on, echo_on })
+            values[(size_t) j] = 0.0f;
+
+    for (const auto& [j, value] : preset.values)
+        if (j >= 0 && j < numParams)
+            values[(size_t) j] = value; // a later pair for the same index wins
+
+    return values;
+}
+
 } // namespace vorn::sarvel

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "catalogue/SarvelParams.h"
+
 #include <juce_core/juce_core.h>
 
+#include <array>
 #include <utility>
 #include <vector>
 
@@ -22,5 +25,10 @@ struct FactoryPreset
 // The 93 factory presets in program order (program 0 is INIT). Built on the first call, read-only
 // afterwards, alive until the program exits; safe to call from any thread.
 const std::vector<FactoryPreset>& getFactoryPresets();
+
+// The whole value array a preset stands for: the catalogue defaults, with the six lines, SUB and ECHO
+// switched off unless the category is "INIT", then the pairs in stored order. Values are as stored; a
+// parameter's range clamps them when they are applied.
+std::array<float, numParams> getPresetValues (const FactoryPreset& preset);
 
 } // namespace vorn::sarvel

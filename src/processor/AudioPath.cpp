@@ -72,7 +72,7 @@ void VornSarvelProcessor::prepareToPlay (double sampleRate, int maximumExpectedS
 
     engine.prepare (rate, maximumExpectedSamplesPerBlock);
 
-    // SEAM (step locks): pushStepLocks() copies the EUCLID step locks into the engine here.
+    pushStepLocks();
 
     const int latency = SarvelEngine::ceilingLookahead (rate);
     if (latency != getLatencySamples())

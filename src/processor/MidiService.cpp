@@ -2,12 +2,15 @@
 // its hints, a learned link saved and reported, program changes and the MIDI actions. Everything from the
 // audio thread arrives through the MIDI map's mailboxes; everything for the user goes through onStatus.
 
+#include "catalogue/FactoryPresets.h"
 #include "catalogue/Randomiser.h"
+#include "processor/HistoryNames.h"
 #include "processor/VornPaths.h"
 #include "processor/VornSarvelProcessor.h"
 
 using vorn::MidiMap;
 using namespace vorn::sarvel;
+using vorn::sarvel::ui::HistoryPanel;
 
 namespace
 {
@@ -44,17 +47,6 @@ int leadingPercent (const juce::String& text)
     return n;
 }
 
-// A parameter's upper-case name or an action's name; empty for anything else (a forgotten target reads -1).
-juce::String targetName (int target)
-{
-    static const char* const actions[] = { "RANDOM", "NEXT PRESET", "PREVIOUS PRESET", "UNDO", "REDO" };
-    if (target >= 0 && target < numParams)
-        return getParamSpec (target).name.toUpperCase();
-    if (target >= MidiMap::actionBase && target < MidiMap::actionBase + 5)
-        return actions[target - MidiMap::actionBase];
-    return {};
-}
-
 } // namespace
 
 void VornSarvelProcessor::timerCallback()
@@ -64,7 +56,8 @@ void VornSarvelProcessor::timerCallback()
         return;
 
     runMidi();
-    // SEAM (step locks): pushStepLocks() follows every pass.
+    // An edit, undo or redo of a lock is heard within one tick.
+    pushStepLocks();
 }
 
 VornSarvelProcessor::RandomSetting VornSarvelProcessor::parseRandomSetting (const juce::String& text)
@@ -133,7 +126,8 @@ void VornSarvelProcessor::runMidi()
     const int programNumber = map.pendingProgram.exchange (-1);
 
     if (learnedLink)
-        report ("MIDI  |  " + targetName (learnedLink->target) + "  <  " + MidiMap::describeControl (*learnedLink));
+        report ("MIDI  |  " + describeMidiTarget (learnedLink->target) + "  <  " +
+                MidiMap::describeControl (*learnedLink));
 
     switch (hint)
     {
@@ -155,7 +149,67 @@ void VornSarvelProcessor::runMidi()
             break;
     }
 
-    // SEAM (values and undo steps): a program change loads its factory preset; the actions RANDOM, NEXT
-    // and PREVIOUS PRESET, UNDO and REDO run here.
-    juce::ignoreUnused (action, programNumber);
+    const int presetCount = (int) getFactoryPresets().size();
+
+    if (programNumber >= 0 && programNumber < presetCount)
+    {
+        loadFactoryPreset (programNumber);
+        report ("MIDI  |  PROGRAM " + juce::String (programNumber) + "  |  " + presetName.toUpperCase());
+    }
+
+    switch (action)
+    {
+        case actionRandom:
+        {
+            if (getActiveEditor() != nullptr)
+            {
+                // The editor's timer rolls it, with its RANDOM dock's own settings.
+                randomRequested = true;
+                break;
+            }
+
+            // Only read: the editor owns the file. Without a home folder the defaults hold.
+            juce::String text;
+            if (const auto file = vorn::paths::editorSettingsFile(); file != juce::File())
+                text = juce::PropertiesFile (file, vorn::paths::editorSettingsOptions()).getValue ("random");
+            const auto setting = parseRandomSetting (text);
+
+            juce::String label;
+            const auto rolled = randomizeParts (currentValues(), setting.parts, setting.amount, rng, label);
+            applyRandom (rolled, label);
+            break;
+        }
+
+        case actionNextPreset:
+        case actionPreviousPreset:
+        {
+            if (presetCount <= 0)
+                break;
+            // In 64 bits and wrapped into the list, so a restored program outside it still steps to a preset.
+            const juce::int64 step = action == actionNextPreset ? 1 : presetCount - 1;
+            const auto index = (int) ((((juce::int64) program + step) % presetCount + presetCount) % presetCount);
+            loadFactoryPreset (index);
+            report ("MIDI  |  " + presetName.toUpperCase());
+            break;
+        }
+
+        case actionUndo:
+            if (undoManager.canUndo())
+                report ("MIDI  |  UNDO  |  " + HistoryPanel::labelOf (undoManager.getUndoDescription()).toUpperCase());
+            else
+                report ("MIDI  |  NOTHING TO UNDO");
+            undoManager.undo();
+            break;
+
+        case actionRedo:
+            if (undoManager.canRedo())
+                report ("MIDI  |  REDO  |  " + HistoryPanel::labelOf (undoManager.getRedoDescription()).toUpperCase());
+            else
+                report ("MIDI  |  NOTHING TO REDO");
+            undoManager.redo();
+            break;
+
+        default:
+            break;
+    }
 }

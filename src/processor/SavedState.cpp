@@ -98,7 +98,7 @@ void VornSarvelProcessor::setStateInformation (const void* data, int sizeInBytes
     {
         keepFiniteValues (tree);
         apvts.replaceState (tree); // also clears the undo history
-        // SEAM (step locks): pushStepLocks() copies the restored locks into the engine here.
+        pushStepLocks();
 
         presetName = tree.getProperty (presetNameId, "INIT").toString();
         valuesBeforeRandom.reset();

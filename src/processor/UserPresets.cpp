@@ -1,6 +1,7 @@
 // User preset files: "*.vornsarvel" in the preset folder, the state tree without its MIDI parts and program
 // indices, in the framework's default XML text form. The editor's SAVE key and preset menu call these.
 
+#include "processor/HistoryNames.h"
 #include "processor/StateFormat.h"
 #include "processor/VornPaths.h"
 #include "processor/VornSarvelProcessor.h"
@@ -9,6 +10,7 @@
 
 using namespace vorn::sarvel;
 using namespace vorn::state;
+using vorn::sarvel::ui::HistoryPanel;
 
 namespace
 {
@@ -92,5 +94,61 @@ juce::Result VornSarvelProcessor::saveUserPreset (const juce::File& chosen)
     return juce::Result::ok();
 }
 
-// SEAM (values and undo steps): loadUserPreset applies a file through setValues, clearStepLocks and
-// addMaterialStep.
+bool VornSarvelProcessor::loadUserPreset (const juce::File& file)
+{
+    const auto xml = juce::parseXML (file);
+    if (xml == nullptr || ! xml->hasTagName (rootType.toString()))
+        return false;
+    const auto tree = juce::ValueTree::fromXml (*xml);
+
+    // Whatever the file leaves out is the catalogue's default, not the current sound. Later children win;
+    // unknown ids and values that are no finite number are skipped.
+    ValueArray loaded;
+    for (int i = 0; i < numParams; ++i)
+        loaded[(size_t) i] = getParamSpec (i).defaultValue;
+
+    for (const auto& child : tree)
+    {
+        if (! child.hasProperty (idId) || ! child.hasProperty (valueId))
+            continue;
+        const int index = indexOfId (child.getProperty (idId).toString());
+        const auto value = readFinite (child.getProperty (valueId));
+        if (index < 0 || ! value)
+            continue;
+        // Clamped here as the parameter's range would, and so that no double beyond a float's range is cut.
+        const auto& spec = getParamSpec (index);
+        loaded[(size_t) index] = (float) juce::jlimit ((double) spec.min, (double) spec.max, *value);
+    }
+
+    // The file's own "presetName" is ignored: a renamed file loads under its new name.
+    const auto name = file.getFileNameWithoutExtension();
+    const Material before{ presetName, program, factory };
+
+    setValues (loaded, HistoryPanel::name ("PRESET  " + name));
+
+    clearStepLocks (-1);
+    const auto fileLocks = tree.getChildWithName (locksType);
+    if (fileLocks.getNumProperties() > 0)
+    {
+        auto locks = apvts.state.getChildWithName (locksType);
+        if (! locks.isValid())
+        {
+            locks = juce::ValueTree (locksType);
+            apvts.state.appendChild (locks, nullptr);
+        }
+        for (int i = 0; i < fileLocks.getNumProperties(); ++i)
+        {
+            const auto lockName = fileLocks.getPropertyName (i);
+            const auto& value = fileLocks.getProperty (lockName);
+            if (readFinite (value))
+                locks.setProperty (lockName, value, &undoManager);
+        }
+    }
+
+    presetName = name;
+    factory = -1;
+    addMaterialStep (before);
+    valuesBeforeRandom.reset();
+    comparing = false;
+    return true;
+}

@@ -87,13 +87,6 @@ juce::AudioProcessorEditor* VornSarvelProcessor::createEditor()
 
 bool VornSarvelProcessor::hasEditor() const { return true; }
 
-// One program until the factory presets become the programs.
-int VornSarvelProcessor::getNumPrograms() { return 1; }
-int VornSarvelProcessor::getCurrentProgram() { return 0; }
-void VornSarvelProcessor::setCurrentProgram (int) {}
-const juce::String VornSarvelProcessor::getProgramName (int index) { return index == 0 ? presetName : juce::String(); }
-void VornSarvelProcessor::changeProgramName (int, const juce::String&) {}
-
 // getStateInformation and setStateInformation are the saved state, in SavedState.cpp.
 
 bool VornSarvelProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const

@@ -64,6 +64,66 @@ public:
     static juce::String floatValueText (const vorn::sarvel::ParamSpec& spec, float v);
 
     //==============================================================================
+    // Whole sounds, programs and undo steps. Message thread only.
+
+    using ValueArray = std::array<float, vorn::sarvel::numParams>;
+
+    // The preset identity kept in undo steps.
+    struct Material
+    {
+        juce::String name;
+        int program = 0;
+        int factory = -1; // factory preset index, -1 for a user preset
+    };
+
+    // Applies a whole value array (real units, catalogue order) as one undo transaction named `name`.
+    // HUSH is never touched; parameters already within 1e-6 of their new value add nothing.
+    void setValues (const ValueArray& newValues, const juce::String& name);
+
+    // Applies a randomiser result, keeping the sound from before the first roll of a series so that
+    // the RANDOM dock can compare with it.
+    void applyRandom (const ValueArray& newValues, const juce::String& text);
+
+    // Loads factory preset `index` as one "PRESET  " transaction: values, step locks and identity. An
+    // index outside the list does nothing.
+    void loadFactoryPreset (int index);
+
+    // Records in the current transaction that the identity changed from `before` to the present
+    // presetName, program and factory. The caller changes the identity first.
+    void addMaterialStep (const Material& before);
+
+    // Every parameter's current value in real units, read back through its range (choices, integers
+    // and switches as their snapped numbers).
+    ValueArray currentValues() const;
+
+    // The name of a MIDI target: a parameter's display name in upper case (0..317), an action name
+    // (100000..100004), else empty.
+    juce::String describeMidiTarget (int target) const;
+    static juce::String getMidiActionName (int n);
+
+    //==============================================================================
+    // Step locks: per-step PLACE shifts and strike levels of the EUCLID rings, kept as properties of the
+    // parameter tree's "LOCKS" child so they are saved, carried in presets and undone. Message thread
+    // only; pushStepLocks copies them into the engine.
+
+    // Sets or removes both locks of one step through the undo manager, inside the caller's transaction.
+    // The shift is held to -12..12 (0 removes it), the level to 0..1 (0.999 and above remove it).
+    void setStepLock (int line, int step, int ratio, float level);
+
+    // What the tree stores, unclamped: 0 and 1 when there is no lock.
+    int getStepRatio (int line, int step) const;
+    float getStepLevel (int line, int step) const;
+
+    // Removes both locks of all 32 steps of one line 0..5, or of every line when `line` is negative.
+    void clearStepLocks (int line);
+
+    // Copies all 6 x 32 locks into the engine, made safe for its place arithmetic and its gains.
+    void pushStepLocks();
+
+    // The property name of one lock: line letter, step number, 'r' (shift) or 'v' (level): "c5r".
+    static juce::Identifier lockId (int line, int step, char kind);
+
+    //==============================================================================
     // Saved state and user presets (message thread).
 
     // A deep copy of the parameter tree (every current value written into its PARAM child first, the step

@@ -1,4 +1,7 @@
 #include "TempHome.h"
+#include "catalogue/FactoryPresets.h"
+#include "catalogue/Randomiser.h"
+#include "processor/VornPaths.h"
 #include "processor/VornSarvelProcessor.h"
 
 #include <gtest/gtest.h>
@@ -192,4 +195,202 @@ TEST_F (MidiService, RandomSettingText)
         EXPECT_EQ (setting.parts.joinIntoString (" "), c.parts);
         EXPECT_FLOAT_EQ (setting.amount, c.amount);
     }
+}
+
+//==================================================================================================
+TEST_F (MidiService, ProgramChangeLoadsItsFactoryPreset)
+{
+    const auto& presets = getFactoryPresets();
+    ASSERT_EQ (presets.size(), 93u);
+
+    play ({ juce::MidiMessage::programChange (1, 12) });
+    EXPECT_EQ (pass(), juce::StringArray{ "MIDI  |  PROGRAM 12  |  " + presets[12].name.toUpperCase() });
+    EXPECT_EQ (processor.presetName, presets[12].name);
+    EXPECT_EQ (processor.program, 12);
+    EXPECT_EQ (processor.factory, 12);
+    EXPECT_TRUE (pass().isEmpty());
+
+    // Past the list: no load, no word.
+    const auto undoBefore = processor.undoManager.getUndoDescription();
+    for (int p : { 93, 100, 127 })
+    {
+        SCOPED_TRACE (p);
+        play ({ juce::MidiMessage::programChange (1, p) });
+        EXPECT_TRUE (pass().isEmpty());
+        EXPECT_EQ (processor.program, 12);
+        EXPECT_EQ (processor.undoManager.getUndoDescription(), undoBefore);
+    }
+
+    // Only the last program of a pass counts.
+    play ({ juce::MidiMessage::programChange (1, 3), juce::MidiMessage::programChange (1, 0) });
+    EXPECT_EQ (pass(), juce::StringArray{ "MIDI  |  PROGRAM 0  |  INIT" });
+}
+
+TEST_F (MidiService, NextAndPreviousPresetWrapAround)
+{
+    const auto& presets = getFactoryPresets();
+    struct Case
+    {
+        int program;
+        int action;
+        int loaded;
+    };
+    const Case cases[] = {
+        { 92, 1, 0 },
+        { 0, 2, 92 },
+        { 5, 1, 6 },
+        { 5, 2, 4 },
+        // A restored program outside the list still steps into it.
+        { -1, 1, 0 },
+        { -1, 2, 91 },
+        { 1000, 1, 1001 % 93 },
+        { std::numeric_limits<int>::max(), 1, (int) ((2147483647LL + 1) % 93) },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.program) + (c.action == 1 ? " next" : " previous"));
+        processor.program = c.program;
+        map.pendingAction = c.action;
+        EXPECT_EQ (pass(), juce::StringArray{ "MIDI  |  " + presets[(size_t) c.loaded].name.toUpperCase() });
+        EXPECT_EQ (processor.program, c.loaded);
+        EXPECT_EQ (processor.factory, c.loaded);
+    }
+}
+
+TEST_F (MidiService, UndoAndRedoSayWhatTheyDo)
+{
+    const auto valuesBefore = processor.currentValues();
+    map.pendingAction = 3;
+    EXPECT_EQ (pass(), juce::StringArray{ "MIDI  |  NOTHING TO UNDO" });
+    EXPECT_EQ (processor.currentValues(), valuesBefore);
+    map.pendingAction = 4;
+    EXPECT_EQ (pass(), juce::StringArray{ "MIDI  |  NOTHING TO REDO" });
+
+    const auto& preset = getFactoryPresets()[7];
+    processor.loadFactoryPreset (7);
+    const auto loaded = processor.currentValues();
+    const auto label = ("PRESET  " + preset.name).toUpperCase();
+
+    map.pendingAction = 3;
+    EXPECT_EQ (pass(), juce::StringArray{ "MIDI  |  UNDO  |  " + label });
+    EXPECT_EQ (processor.presetName, "INIT");
+    EXPECT_EQ (processor.factory, -1);
+    EXPECT_EQ (processor.currentValues(), valuesBefore);
+
+    map.pendingAction = 4;
+    EXPECT_EQ (pass(), juce::StringArray{ "MIDI  |  REDO  |  " + label });
+    EXPECT_EQ (processor.presetName, preset.name);
+    EXPECT_EQ (processor.currentValues(), loaded);
+
+    // A step named without a time, or with an empty label.
+    processor.undoManager.beginNewTransaction ("RING");
+    processor.setStepLock (0, 0, 2, 1.0f);
+    map.pendingAction = 3;
+    EXPECT_EQ (pass(), juce::StringArray{ "MIDI  |  UNDO  |  RING" });
+    processor.undoManager.beginNewTransaction ("");
+    processor.setStepLock (0, 0, 2, 1.0f);
+    map.pendingAction = 3;
+    EXPECT_EQ (pass(), juce::StringArray{ "MIDI  |  UNDO  |  CHANGE" });
+}
+
+TEST_F (MidiService, OtherActionsDoNothing)
+{
+    const auto valuesBefore = processor.currentValues();
+    for (int a : { -1, 5, 99, 100000 })
+    {
+        map.pendingAction = a;
+        EXPECT_TRUE (pass().isEmpty());
+    }
+    EXPECT_EQ (processor.currentValues(), valuesBefore);
+    EXPECT_FALSE (processor.undoManager.canUndo());
+}
+
+TEST_F (MidiService, RandomWithoutAnEditorRollsFromTheSettingsKey)
+{
+    struct Case
+    {
+        const char* setting; // nullptr: no settings file
+        juce::StringArray parts;
+        float amount;
+    };
+    const Case cases[] = {
+        { nullptr, { "FIELD", "LINES", "SHAPE", "FILTER" }, 0.6f },
+        { "", { "FIELD", "LINES", "SHAPE", "FILTER" }, 0.6f },
+        { "35|BOWL SPACE", { "BOWL", "SPACE" }, 0.35f },
+        { "250|FIELD", { "FIELD" }, 1.0f },
+        { "FIELD", { "FIELD", "LINES", "SHAPE", "FILTER" }, 0.6f },
+    };
+
+    const auto settingsFile = vorn::paths::editorSettingsFile();
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.setting == nullptr ? "no file" : c.setting);
+        settingsFile.deleteFile();
+        if (c.setting != nullptr)
+        {
+            juce::PropertiesFile settings (vorn::paths::editorSettingsOptions());
+            settings.setValue ("random", c.setting);
+            ASSERT_TRUE (settings.save());
+        }
+        const auto fileBefore = settingsFile.loadFileAsString();
+
+        // The roll the processor must make, from the same sound with a generator in the same state.
+        processor.rng.setSeed (4321);
+        juce::Random same (4321);
+        juce::String expectedLabel;
+        const auto expected = randomizeParts (processor.currentValues(), c.parts, c.amount, same, expectedLabel);
+        const auto before = processor.currentValues();
+
+        map.pendingAction = 0;
+        EXPECT_TRUE (pass().isEmpty());
+        EXPECT_FALSE (processor.randomRequested);
+
+        const auto after = processor.currentValues();
+        int changed = 0;
+        for (int i = 0; i < numParams; ++i)
+        {
+            const auto* p = processor.params[(size_t) i];
+            const float snapped =
+                i == hush ? before[(size_t) i] : p->convertFrom0to1 (p->convertTo0to1 (expected[(size_t) i]));
+            EXPECT_NEAR (after[(size_t) i], snapped, 1e-5f * (getParamSpec (i).max - getParamSpec (i).min) + 1e-6f)
+                << getParamSpec (i).id;
+            changed += after[(size_t) i] != before[(size_t) i] ? 1 : 0;
+        }
+        EXPECT_GT (changed, 0);
+        EXPECT_EQ (processor.undoManager.getUndoDescription().upToFirstOccurrenceOf ("\x1f", false, false),
+                   "RANDOM  " + expectedLabel);
+        EXPECT_EQ (processor.lastRandom, expected);
+        // Read, never written.
+        EXPECT_EQ (settingsFile.loadFileAsString(), fileBefore);
+    }
+}
+
+TEST_F (MidiService, RandomWithAnEditorOnlyAsksTheEditor)
+{
+    std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditorIfNeeded());
+    ASSERT_NE (processor.getActiveEditor(), nullptr);
+    const auto before = processor.currentValues();
+    map.pendingAction = 0;
+    EXPECT_TRUE (pass().isEmpty());
+    EXPECT_TRUE (processor.randomRequested);
+    EXPECT_EQ (processor.currentValues(), before);
+    EXPECT_FALSE (processor.undoManager.canUndo());
+}
+
+TEST_F (MidiService, TimerRunsTheServiceThenPushesTheLocks)
+{
+    processor.setStepLock (1, 3, 5, 0.5f);
+    EXPECT_EQ (processor.engine.stepRatio[1][3].load(), 0);
+    play ({ juce::MidiMessage::programChange (1, 2) });
+
+    static_cast<juce::Timer&> (processor).timerCallback();
+    EXPECT_EQ (status, juce::StringArray{ "MIDI  |  PROGRAM 2  |  " + getFactoryPresets()[2].name.toUpperCase() });
+    // The preset load cleared the lock; the push carried that to the engine.
+    EXPECT_EQ (processor.engine.stepRatio[1][3].load(), 0);
+    EXPECT_EQ (processor.engine.stepLevel[1][3].load(), 1.0f);
+
+    processor.setStepLock (2, 4, -3, 0.25f);
+    static_cast<juce::Timer&> (processor).timerCallback();
+    EXPECT_EQ (processor.engine.stepRatio[2][4].load(), -3);
+    EXPECT_EQ (processor.engine.stepLevel[2][4].load(), 0.25f);
 }

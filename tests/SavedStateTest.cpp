@@ -71,9 +71,9 @@ void changeEverything (VornSarvelProcessor& processor)
     for (auto* p : processor.params)
         p->setValueNotifyingHost (random.nextFloat());
 
-    setLock (processor, "a0r", 3);
-    setLock (processor, "c5v", 0.5);
-    setLock (processor, "f31v", 0.0);
+    processor.setStepLock (0, 0, 3, 1.0f);
+    processor.setStepLock (2, 5, 0, 0.5f);
+    processor.setStepLock (5, 31, -12, 0.0f);
 
     processor.presetName = juce::String (juce::CharPointer_UTF8 ("DUSK \xc3\x86THER <&>\""));
     processor.program = 7;
@@ -161,11 +161,23 @@ TEST_F (SavedState, RoundTripIntoAFreshProcessorGivesBackEverything)
         EXPECT_EQ (after.raw[(size_t) i]->load(), before.raw[(size_t) i]->load());
     }
 
-    const auto locks = after.apvts.state.getChildWithName ("LOCKS");
-    EXPECT_EQ ((int) locks["a0r"], 3);
-    EXPECT_EQ ((double) locks["c5v"], 0.5);
-    EXPECT_EQ ((double) locks["f31v"], 0.0);
-    EXPECT_EQ (locks.getNumProperties(), 3);
+    // The locks, in the tree and already in the engine.
+    for (int line = 0; line < numLines; ++line)
+    {
+        for (int step = 0; step < 32; ++step)
+        {
+            SCOPED_TRACE (juce::String (line) + " " + juce::String (step));
+            EXPECT_EQ (after.getStepRatio (line, step), before.getStepRatio (line, step));
+            EXPECT_EQ (after.getStepLevel (line, step), before.getStepLevel (line, step));
+            EXPECT_EQ (after.engine.stepRatio[line][step].load(), before.getStepRatio (line, step));
+            EXPECT_EQ (after.engine.stepLevel[line][step].load(), before.getStepLevel (line, step));
+        }
+    }
+    EXPECT_EQ (after.getStepRatio (0, 0), 3);
+    EXPECT_EQ (after.getStepLevel (2, 5), 0.5f);
+    EXPECT_EQ (after.getStepRatio (5, 31), -12);
+    EXPECT_EQ (after.getStepLevel (5, 31), 0.0f);
+    EXPECT_EQ (after.apvts.state.getChildWithName ("LOCKS").getNumProperties(), 4);
 
     EXPECT_EQ (after.presetName, before.presetName);
     EXPECT_EQ (after.program, 7);

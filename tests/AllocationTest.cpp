@@ -1,6 +1,6 @@
-// Counts heap allocations made on the rendering thread. The global operator new and, below it, the C
-// library's malloc family are replaced for the whole test binary (JUCE's own containers allocate with
-// malloc, not new); they only count while a test has switched counting on for its own thread.
+// Counts heap allocations made on the rendering thread, through the test binary's one counting
+// replacement of operator new and the malloc family (AllocationCounter.cpp).
+#include "AllocationCounter.h"
 #include "engine/SarvelEngine.h"
 #include "processor/VornSarvelProcessor.h"
 
@@ -9,104 +9,19 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <functional>
 #include <memory>
-#include <new>
 
 namespace
 {
-
-thread_local bool counting = false;
-thread_local long allocations = 0;
-
-inline void noteAllocation() noexcept
-{
-    if (counting)
-        ++allocations;
-}
-
-} // namespace
-
-extern "C"
-{
-void* __libc_malloc (std::size_t);
-void* __libc_calloc (std::size_t, std::size_t);
-void* __libc_realloc (void*, std::size_t);
-
-void* malloc (std::size_t size)
-{
-    noteAllocation();
-    return __libc_malloc (size);
-}
-
-void* calloc (std::size_t count, std::size_t size)
-{
-    noteAllocation();
-    return __libc_calloc (count, size);
-}
-
-void* realloc (void* p, std::size_t size)
-{
-    noteAllocation();
-    return __libc_realloc (p, size);
-}
-}
-
-namespace
-{
-
-// Heap blocks go through the counted malloc above.
-void* allocate (std::size_t size)
-{
-    if (void* p = std::malloc (size == 0 ? 1 : size))
-        return p;
-    throw std::bad_alloc();
-}
-
-void* allocateAligned (std::size_t size, std::align_val_t align)
-{
-    noteAllocation();
-    const auto a = std::max ((std::size_t) align, sizeof (void*));
-    void* p = nullptr;
-    if (posix_memalign (&p, a, size == 0 ? 1 : size) == 0)
-        return p;
-    throw std::bad_alloc();
-}
 
 struct CountAllocations
 {
-    CountAllocations()
-    {
-        allocations = 0;
-        counting = true;
-    }
-    ~CountAllocations() { counting = false; }
-    long count() const { return allocations; }
+    long count() const { return (long) counter.count(); }
+    vorn::test::AllocationCounter counter;
 };
 
 } // namespace
-
-void* operator new (std::size_t size) { return allocate (size); }
-void* operator new[] (std::size_t size) { return allocate (size); }
-void* operator new (std::size_t size, const std::nothrow_t&) noexcept
-{
-    try { return allocate (size); } catch (...) { return nullptr; }
-}
-void* operator new[] (std::size_t size, const std::nothrow_t&) noexcept
-{
-    try { return allocate (size); } catch (...) { return nullptr; }
-}
-void* operator new (std::size_t size, std::align_val_t a) { return allocateAligned (size, a); }
-void* operator new[] (std::size_t size, std::align_val_t a) { return allocateAligned (size, a); }
-void operator delete (void* p) noexcept { std::free (p); }
-void operator delete[] (void* p) noexcept { std::free (p); }
-void operator delete (void* p, std::size_t) noexcept { std::free (p); }
-void operator delete[] (void* p, std::size_t) noexcept { std::free (p); }
-void operator delete (void* p, std::align_val_t) noexcept { std::free (p); }
-void operator delete[] (void* p, std::align_val_t) noexcept { std::free (p); }
-void operator delete (void* p, std::size_t, std::align_val_t) noexcept { std::free (p); }
-void operator delete[] (void* p, std::size_t, std::align_val_t) noexcept { std::free (p); }
 
 using namespace vorn::sarvel;
 

@@ -110,7 +110,11 @@ TEST_F (EngineCore, ChannelsBeyondTheSecondAreSilenced)
     for (int ch = 0; ch < 4; ++ch)
     {
         SCOPED_TRACE (ch);
-        EXPECT_EQ (out.getMagnitude (ch, 0, 256), 0.0f);
+        // the first two carry the default patch (written over completely), the others are cleared
+        if (ch < 2)
+            EXPECT_LT (out.getMagnitude (ch, 0, 256), 0.7f);
+        else
+            EXPECT_EQ (out.getMagnitude (ch, 0, 256), 0.0f);
     }
 }
 

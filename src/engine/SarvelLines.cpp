@@ -1,18 +1,597 @@
+// The six lines inside renderChunk: the first pass decides strikes and releases from FOLLOW, ON/PLAY,
+// the DRONE gate and the EUCLID ring; the second pass makes each line's pitch, envelope, source,
+// filter, level and pan and adds it to the buses.
+
 #include "engine/SarvelEngine.h"
+
+#include "engine/LineSources.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace vorn::sarvel
 {
+namespace
+{
+enum PlayMode : int
+{
+    playDrone = 0,
+    playKeys = 1,
+    playEuclid = 2,
+    playFollow = 3
+};
 
+constexpr int keysOff = 3;
+constexpr int curvePunch = 1;
+
+// Clamps and turns a NaN into the lower bound, so a broken control value cannot reach the audio.
+template <typename T> inline T clampSafe (T x, T lo, T hi) noexcept
+{
+    return x >= lo ? (x <= hi ? x : hi) : lo;
+}
+
+// Remainder that is never negative, for step counts that may start below zero.
+inline std::int64_t wrapStep (std::int64_t s, std::int64_t m) noexcept
+{
+    const std::int64_t r = s % m;
+    return r < 0 ? r + m : r;
+}
+
+inline void letGo (SarvelEngine::Line& line) noexcept
+{
+    if (line.punchStage != 0)
+        line.punchStage = 4;
+    if (line.smoothStage != 0)
+        line.smoothStage = 4;
+    line.gate = false;
+}
+
+// The engine's snapping rule for a smoothed value: exact once within a millionth of the target.
+inline bool closeTo (float x, float target) noexcept
+{
+    return std::abs (target - x) <= std::abs (target) * 0.00001f + 0.000001f;
+}
+
+inline void smoothToward (float& x, float target, float coef) noexcept
+{
+    x += (target - x) * coef;
+    if (closeTo (x, target))
+        x = target;
+}
+
+inline float decayCoef (float constant, float seconds, double rate) noexcept
+{
+    // the division and exponential in double; the threshold keeps near-zero times to one sample
+    return seconds > 0.0005f ? (float) std::exp (-(double) constant / ((double) seconds * rate)) : 0.0f;
+}
+
+constexpr float ln5 = 1.6094379f; // SMOOTH attack aims at 1.25: a fifth of the way left after ATTACK
+constexpr float ln3 = 1.0986123f; // PUNCH attack aims at 1.5: a third left after ATTACK
+
+void refreshEnvelope (SarvelEngine::Line& line, float a, float d, float s, float r) noexcept
+{
+    if (line.usePunch == 1)
+    {
+        if (! line.punchDirty && a == line.punchAttack && d == line.punchDecay && s == line.punchSustain &&
+            r == line.punchRelease)
+            return;
+        line.punchAttack = a;
+        line.punchDecay = d;
+        line.punchSustain = s;
+        line.punchRelease = r;
+        line.punchDirty = false;
+        line.punchAttackCoef = decayCoef (ln3, a, line.punchRate);
+        line.punchDecayCoef = decayCoef (4.4f, d, line.punchRate); // -38 dB per DECAY
+        line.punchReleaseCoef = decayCoef (4.4f, r, line.punchRate);
+        line.punchSustainLevel = std::clamp (s, 0.0f, 1.0f);
+        return;
+    }
+
+    const float sustain = std::clamp (s, 0.0f, 1.0f);
+    if (! line.smoothDirty && a == line.smoothAttack && d == line.smoothDecay && sustain == line.smoothSustain &&
+        r == line.smoothRelease)
+        return;
+    line.smoothAttack = a;
+    line.smoothDecay = d;
+    line.smoothSustain = sustain;
+    line.smoothRelease = r;
+    line.smoothDirty = false;
+    line.smoothAttackCoef = decayCoef (ln5, a, line.smoothRate);
+    line.sustainFollow = (float) std::exp (-1.0 / (0.01 * line.smoothRate));
+    line.smoothDecayCoef = decayCoef (6.9f, d, line.smoothRate); // -60 dB per DECAY
+    line.smoothReleaseCoef = decayCoef (6.9f, r, line.smoothRate);
+}
+
+float stepEnvelope (SarvelEngine::Line& line) noexcept
+{
+    if (line.usePunch == 1)
+    {
+        float p = line.punchValue;
+        const float s = line.punchSustainLevel;
+        switch (line.punchStage)
+        {
+            case 1:
+                p = 1.5f + (p - 1.5f) * line.punchAttackCoef;
+                if (p >= 1.0f)
+                {
+                    p = 1.0f;
+                    line.punchStage = 2;
+                }
+                break;
+            case 2:
+                p = s + (p - s) * line.punchDecayCoef;
+                if (p - s < 0.0001f)
+                {
+                    p = s;
+                    line.punchStage = 3;
+                }
+                break;
+            case 3:
+                p = s;
+                break;
+            case 4:
+                p *= line.punchReleaseCoef;
+                if (p < 0.0001f)
+                {
+                    p = 0.0f;
+                    line.punchStage = 0;
+                }
+                break;
+            default:
+                break;
+        }
+        line.punchValue = p;
+        line.envValue = p;
+        return p;
+    }
+
+    float v = line.envValue;
+    const float s = line.smoothSustain;
+    switch (line.smoothStage)
+    {
+        case 1:
+            v = 1.25f + (v - 1.25f) * line.smoothAttackCoef;
+            if (v >= 1.0f)
+            {
+                v = 1.0f;
+                line.smoothStage = 2;
+            }
+            break;
+        case 2:
+            v = s + (v - s) * line.smoothDecayCoef;
+            if (std::abs (v - s) < 0.00001f)
+            {
+                v = s;
+                line.smoothStage = 3;
+            }
+            break;
+        case 3:
+            if (v != s)
+            {
+                v = s + (v - s) * line.sustainFollow;
+                if (std::abs (v - s) < 0.00001f)
+                    v = s;
+            }
+            break;
+        case 4:
+            v *= line.smoothReleaseCoef;
+            if (v < 0.00001f)
+            {
+                v = 0.0f;
+                line.smoothStage = 0;
+            }
+            break;
+        default:
+            break;
+    }
+    line.envValue = v;
+    return v;
+}
+
+inline bool hasTwin (int source) noexcept
+{
+    return source == sourceSine || source == sourceFm || source == sourceRing || source == sourceBand;
+}
+
+} // namespace
+
+//==============================================================================
 void SarvelEngine::renderChunk (int start, int n, double beatsPerSample)
 {
-    // First pass: lines A..F decide whether they are struck, held or let go.
-
+    fireLines (n, beatsPerSample);
     beatClock += n * beatsPerSample;
 
-    // Second pass: the voices of lines A..F into dryBus, echoBus and spaceBus at [start, start + n).
+    std::fill (std::begin (bowlInput), std::end (bowlInput), 0.0f);
+    bowEnergy = 0.0f;
+    const int lowest = renderLines (start, n);
 
     renderBowl (start, n);
-    renderSubAndAir (start, n, -1);
+    renderSubAndAir (start, n, lowest);
+}
+
+//==============================================================================
+void SarvelEngine::fireLines (int n, double beatsPerSample)
+{
+    const bool hushed = readBool (values[hush]) || stopped;
+    const int keysMode = readInt (values[keys_mode]);
+    const int minimumHold = (int) std::trunc (0.004 * sampleRate); // 4 ms
+
+    const auto stepBeatsOf = [this] (int l)
+    { return syncBeats[(size_t) std::clamp (readInt (values[lineIndex (l, LineParam::rate)]), 0, 15)]; };
+
+    // Half of one of the line's own steps, at least 4 ms.
+    const auto stepHoldOf = [&] (int l)
+    {
+        const double samples = std::min (1.0e9, std::trunc (0.5 * stepBeatsOf (l) / beatsPerSample));
+        return std::max (minimumHold, (int) samples);
+    };
+
+    for (int l = 0; l < numLines; ++l)
+    {
+        auto& line = lines[l];
+        const auto value = [this, l] (int k) { return values[lineIndex (l, k)]; };
+        const bool isOn = readBool (value (LineParam::on));
+        const int play = readInt (value (LineParam::play));
+
+        // FOLLOW countdowns, whether or not the line is on or hushed
+        for (auto& countdown : line.followQueue)
+        {
+            if (countdown <= 0)
+                continue;
+            countdown -= n;
+            if (countdown <= 0)
+            {
+                countdown = 0;
+                strikeLine (l, 1.0f, stepHoldOf (l));
+            }
+        }
+
+        if (play != line.lastPlay || isOn != line.lastOn)
+        {
+            if (isOn && play == playDrone && ! hushed)
+            {
+                strikeLine (l, 1.0f, -1);
+            }
+            else
+            {
+                if (! isOn)
+                    std::fill (std::begin (line.followQueue), std::end (line.followQueue), 0);
+                if (line.gate && (line.lastPlay == playDrone || line.lastPlay == playKeys))
+                    letGo (line);
+            }
+            line.lastPlay = play;
+            line.lastOn = isOn;
+        }
+
+        if (! isOn)
+            continue;
+
+        if (play == playDrone)
+        {
+            // while hushed a DRONE sounds only under a held key
+            const bool wanted = ! hushed || (! held.empty() && keysMode != keysOff);
+            if (line.gate != wanted)
+            {
+                if (wanted)
+                    strikeLine (l, 1.0f, -1);
+                else
+                    letGo (line);
+            }
+        }
+
+        if (play != playEuclid || hushed)
+        {
+            line.stepShift = 0;
+            continue;
+        }
+
+        const double stepBeats = stepBeatsOf (l);
+        const auto s0 = (std::int64_t) std::floor (beatClock / stepBeats);
+        const auto s1 = (std::int64_t) std::floor ((beatClock + n * beatsPerSample) / stepBeats);
+        if ((line.lastStep >= 0 && s0 == s1) || line.lastStep == s1)
+            continue;
+        line.lastStep = s1;
+
+        // at most the 32 steps the ring and its locks have
+        const int steps = std::clamp (readInt (value (LineParam::steps)), 1, 32);
+        const float densityShift = (float) steps * 0.5f * mod.density;
+        const int pulses = std::max (0, std::min (readInt (densityShift) + readInt (value (LineParam::pulses)), steps));
+        if (pulses == 0)
+            continue;
+
+        const std::int64_t pos = wrapStep (s1 - readInt (value (LineParam::rotate)), steps);
+        if ((pos * pulses) % steps >= pulses)
+            continue;
+
+        if (! (value (LineParam::prob) + 0.000001f > nextUniform (seed)))
+            continue;
+
+        // locks belong to the unrotated step
+        const auto lockStep = (size_t) wrapStep (s1, steps);
+        // a lock word is read as it stands; out-of-range words are held to what a lock can be
+        line.stepShift = std::clamp (stepRatio[l][lockStep].load (std::memory_order_relaxed), -64, 64);
+        const float level = clampSafe (stepLevel[l][lockStep].load (std::memory_order_relaxed), 0.0f, 1.0f);
+        strikeLine (l, level, stepHoldOf (l));
+
+        // pass the hit on to the lines that follow this one
+        for (int j = 0; j < numLines; ++j)
+        {
+            if (j == l || ! readBool (values[lineIndex (j, LineParam::on)]) ||
+                readInt (values[lineIndex (j, LineParam::play)]) != playFollow ||
+                readInt (values[lineIndex (j, LineParam::follow)]) != l)
+                continue;
+
+            const double delay = std::trunc ((double) readInt (values[lineIndex (j, LineParam::rotate)]) *
+                                             stepBeatsOf (j) / beatsPerSample);
+            const int delaySamples = delay < 2.0 ? 1 : (int) std::min (delay, 1.0e9);
+            auto& queue = lines[j].followQueue;
+            const auto freeEntry = std::find (std::begin (queue), std::end (queue), 0);
+            if (freeEntry != std::end (queue))
+                *freeEntry = delaySamples;
+        }
+    }
+}
+
+//==============================================================================
+int SarvelEngine::renderLines (int start, int n)
+{
+    int lowest = -1;
+    double lowestHz = 0.0;
+
+    for (int l = 0; l < numLines; ++l)
+    {
+        if (renderLine (l, start, n))
+        {
+            const double hz = lines[l].frequency;
+            if (lowest < 0 || hz < lowestHz)
+            {
+                lowest = l;
+                lowestHz = hz;
+            }
+        }
+    }
+    return lowest;
+}
+
+bool SarvelEngine::renderLine (int l, int start, int n)
+{
+    auto& line = lines[l];
+    auto& meter = meters.lines[l];
+    const auto value = [this, l] (int k) { return values[lineIndex (l, k)]; };
+    const double sr = sampleRate;
+    const bool isOn = readBool (value (LineParam::on));
+    const int source = std::clamp (readInt (value (LineParam::source)), 0, 6);
+
+    // Pitch, once per sub-chunk
+    double f = 0.0;
+    const double spreadExponent = 1.0 + 0.5 * std::clamp ((double) mod.spread, -1.0, 1.0);
+    const int ratioSet = readInt (values[ratio_set]);
+    const int ownPlace = readInt (value (LineParam::ratio));
+    const double octaveFactor =
+        std::exp2 ((double) readInt (value (LineParam::octave)) + (double) value (LineParam::detune) / 1200.0);
+    const bool locked = readBool (value (LineParam::lock));
+    if (locked)
+    {
+        f = value (LineParam::hz);
+    }
+    else
+    {
+        int place = ownPlace + line.stepShift;
+        if (place < 2)
+            place = 1;
+        f = glidedRoot * std::pow (getRatio (ratioSet, place), spreadExponent) * octaveFactor;
+    }
+    f *= mod.linePitch[l];
+
+    const float c1 = std::clamp (value (LineParam::char_a) + mod.lineCharacter[l], 0.0f, 1.0f);
+    if (source == sourceSine && c1 > 0.0f)
+    {
+        // DRIFT: a new goal on one sub-chunk in a hundred, up to 30 cents at full CHARACTER 1
+        if (nextUniform (seed) < 0.01f)
+            line.driftTarget = 2.0f * nextUniform (seed) - 1.0f;
+        line.drift += (line.driftTarget - line.drift) * 0.02f;
+        f *= std::exp2 (30.0 * c1 * line.drift / 1200.0);
+    }
+
+    f = clampSafe (f, 0.05, 0.49 * sr);
+    line.targetFrequency = f;
+    meter.hz.exchange ((float) f);
+
+    // fade out near and above the top of hearing
+    const float aboveFade = std::clamp ((float) (std::min (0.45 * sr, 19500.0) - f) / 3000.0f, 0.0f, 1.0f);
+    meter.aboveHearing.exchange (aboveFade < 0.999f);
+
+    const int stageInUse = line.usePunch == 1 ? line.punchStage : line.smoothStage;
+    if (! isOn && line.onFade <= 0.0f && stageInUse == 0)
+    {
+        line.onFade = 0.0f;
+        line.fresh = true;
+        meter.peak.exchange (0.0f);
+        meter.envelope.exchange (0.0f);
+        return false;
+    }
+
+    // Envelope coefficients, only when the times change
+    line.usePunch = readInt (value (LineParam::curve)) == curvePunch ? 1 : 0;
+    refreshEnvelope (line, value (LineParam::attack), value (LineParam::decay), value (LineParam::sustain),
+                     value (LineParam::release));
+
+    // Controls for the sub-chunk
+    const bool twinOn = readBool (value (LineParam::twin)) && hasTwin (source);
+    const bool splitOn = readBool (value (LineParam::split));
+    const float twinTarget = twinOn ? 1.0f : 0.0f;
+    const float splitTarget = splitOn ? 1.0f : 0.0f;
+    const float pan = value (LineParam::pan);
+    const float panLeft = pan <= 0.0f ? 1.0f : 1.0f - pan;
+    const float panRight = pan >= 0.0f ? 1.0f : 1.0f + pan;
+    const float levelTarget = value (LineParam::level);
+    const float cutoffTarget = value (LineParam::cutoff);
+    const float driveTarget = value (LineParam::drive);
+    const float envTarget = value (LineParam::env);
+    const float char2Target = value (LineParam::char_b);
+
+    if (line.fresh)
+    {
+        line.twinAmount = twinTarget;
+        line.splitAmount = splitTarget;
+        line.character2 = char2Target;
+        line.levelSmooth = levelTarget;
+        line.gainLeft = panLeft;
+        line.gainRight = panRight;
+        line.cutoffSmooth = cutoffTarget;
+        line.driveSmooth = driveTarget;
+        line.envAmountSmooth = envTarget;
+        line.fresh = false;
+    }
+    else
+    {
+        // 10 ms time constant, stepped once per sub-chunk
+        const float a = (float) (1.0 - std::exp (-n / (0.01 * sr)));
+        if (line.cutoffSmooth <= 0.0f || cutoffTarget <= 0.0f)
+        {
+            line.cutoffSmooth = cutoffTarget;
+        }
+        else
+        {
+            line.cutoffSmooth *= std::pow (cutoffTarget / line.cutoffSmooth, a);
+            if (std::abs (line.cutoffSmooth / cutoffTarget - 1.0f) <= 0.00001f)
+                line.cutoffSmooth = cutoffTarget;
+        }
+        smoothToward (line.driveSmooth, driveTarget, a);
+        smoothToward (line.envAmountSmooth, envTarget, a);
+    }
+
+    const bool rampsRun = line.twinAmount != twinTarget || line.splitAmount != splitTarget;
+    const float beatHz = value (LineParam::beat) * mod.beat;
+    meter.beatHz.exchange (twinOn ? beatHz : 0.0f);
+
+    const double glide = std::pow (line.targetFrequency / line.frequency, 1.0 / n);
+    const float c2Start = line.character2;
+
+    // the filters' cutoff follows the envelope as it stands when the sub-chunk begins
+    bool filterOn = false;
+    if (const int filterChoice = readInt (value (LineParam::filter)); filterChoice != 0)
+    {
+        const double cutoffHz =
+            vorn::Filter::trackedCutoff (line.cutoffSmooth, line.targetFrequency, value (LineParam::track),
+                                         mod.lineCutoff[l], line.envAmountSmooth, line.envValue);
+        filterOn = vorn::setUpFilterPair (line.filterLeft, line.filterRight, filterChoice, value (LineParam::reso),
+                                          line.driveSmooth, cutoffHz, sr);
+    }
+
+    // Per sample: glide, on/off fade, hold, envelope, ramps, CHARACTER 2
+    double frequencyAt[maxSubChunk];
+    float envelopeAt[maxSubChunk], fadeAt[maxSubChunk], twinAt[maxSubChunk], splitAt[maxSubChunk],
+        character2At[maxSubChunk];
+    const float fadeStep = (float) (1.0 / (0.02 * sr)) * (isOn ? 1.0f : -1.0f); // 20 ms
+
+    for (int i = 0; i < n; ++i)
+    {
+        line.frequency = i == n - 1 ? line.targetFrequency : line.frequency * glide;
+        frequencyAt[i] = line.frequency;
+
+        line.onFade = std::clamp (line.onFade + fadeStep, 0.0f, 1.0f);
+        fadeAt[i] = line.onFade;
+
+        if (line.hold > 0 && --line.hold == 0 && line.lastPlay != playDrone)
+            letGo (line);
+
+        envelopeAt[i] = stepEnvelope (line);
+
+        if (rampsRun)
+        {
+            line.twinAmount = std::clamp (line.twinAmount + (twinOn ? smoothStep : -smoothStep), 0.0f, 1.0f);
+            line.splitAmount = std::clamp (line.splitAmount + (splitOn ? smoothStep : -smoothStep), 0.0f, 1.0f);
+        }
+        twinAt[i] = line.twinAmount;
+        splitAt[i] = line.splitAmount;
+
+        if (line.character2 != char2Target)
+            smoothToward (line.character2, char2Target, smoothCoef);
+        character2At[i] = line.character2;
+    }
+
+    // The source
+    SourceFrame frame;
+    frame.n = n;
+    frame.sampleRate = sr;
+    frame.c1 = c1;
+    frame.c2Start = c2Start;
+    frame.c3 = value (LineParam::char_c);
+    frame.beatHz = beatHz;
+    frame.density = mod.density;
+    frame.targetFrequency = line.targetFrequency;
+    frame.above = lines[(l + numLines - 1) % numLines].lastOut;
+    frame.frequency = frequencyAt;
+    frame.envelope = envelopeAt;
+    frame.twin = twinAt;
+    frame.split = splitAt;
+    frame.character2 = character2At;
+    frame.grain.lock = locked;
+    frame.grain.ratioSet = ratioSet;
+    frame.grain.place = ownPlace < 2 ? 1 : ownPlace;
+    frame.grain.exponent = spreadExponent;
+    frame.grain.rootHz = glidedRoot;
+    frame.grain.octaveFactor = octaveFactor;
+    frame.grain.linePitch = mod.linePitch[l];
+
+    float left[maxSubChunk], right[maxSubChunk];
+    const int spawned = renderSource (source, line, seed, frame, left, right);
+    if (spawned > 0)
+        meter.grains.fetch_add (spawned);
+
+    if (filterOn)
+    {
+        // both run, also for a mono source, so the two sides keep identical states
+        for (int i = 0; i < n; ++i)
+        {
+            left[i] = line.filterLeft.process (left[i]);
+            right[i] = line.filterRight.process (right[i]);
+        }
+    }
+
+    // Level, fades and pan
+    const float motionLevel = mod.lineLevel[l];
+    float chunkPeak = 0.0f;
+    for (int i = 0; i < n; ++i)
+    {
+        smoothToward (line.levelSmooth, levelTarget, smoothCoef);
+        smoothToward (line.gainLeft, panLeft, smoothCoef);
+        smoothToward (line.gainRight, panRight, smoothCoef);
+        const float g = envelopeAt[i] * line.levelSmooth * motionLevel * line.velocity * fadeAt[i] * aboveFade;
+        left[i] *= g * line.gainLeft;
+        right[i] *= g * line.gainRight;
+        chunkPeak = std::max (chunkPeak, std::max (std::abs (left[i]), std::abs (right[i])));
+    }
+    line.lastOut = 0.5f * (left[n - 1] + right[n - 1]);
+
+    meter.peak.exchange (std::max (meter.peak.load() * 0.9f, chunkPeak));
+    meter.envelope.exchange (line.envValue * line.onFade);
+
+    // Sends after level, envelope and pan
+    const float echoSend = value (LineParam::echo_send);
+    const float spaceSend = value (LineParam::space_send);
+    juce::FloatVectorOperations::add (dryBus.getWritePointer (0, start), left, n);
+    juce::FloatVectorOperations::add (dryBus.getWritePointer (1, start), right, n);
+    juce::FloatVectorOperations::addWithMultiply (echoBus.getWritePointer (0, start), left, echoSend, n);
+    juce::FloatVectorOperations::addWithMultiply (echoBus.getWritePointer (1, start), right, echoSend, n);
+    juce::FloatVectorOperations::addWithMultiply (spaceBus.getWritePointer (0, start), left, spaceSend, n);
+    juce::FloatVectorOperations::addWithMultiply (spaceBus.getWritePointer (1, start), right, spaceSend, n);
+
+    const float bowlSend = values[a_bowl_send + l];
+    if (readBool (values[bowl_on]) && bowlSend > 0.0f)
+    {
+        for (int i = 0; i < n; ++i)
+            bowlInput[i] += 0.5f * (left[i] + right[i]) * bowlSend;
+        bowEnergy += bowlSend * line.envValue * line.onFade * (levelTarget > 0.0f ? 1.0f : 0.0f);
+    }
+
+    return isOn && levelTarget > 0.0f;
+}
+
+float SarvelEngine::noiseSample (Line& line, int kind, float detail, bool right)
+{
+    return vorn::sarvel::noiseSample (line, seed, kind, makeNoiseShape (detail, sampleRate), right);
 }
 
 } // namespace vorn::sarvel

@@ -74,7 +74,8 @@ void VornSarvelProcessor::prepareToPlay (double sampleRate, int maximumExpectedS
 
     pushStepLocks();
 
-    const int latency = SarvelEngine::ceilingLookahead (rate);
+    // The CEILING's look-ahead, exactly as the engine's limiter was just sized.
+    const int latency = engine.limiter.getLatencySamples();
     if (latency != getLatencySamples())
         setLatencySamples (latency);
 
@@ -97,8 +98,9 @@ void VornSarvelProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::
     vorn::audio::filterMidi (midi, midiScratch, channel.load (std::memory_order_relaxed),
                              programChange.load (std::memory_order_relaxed));
 
-    // SEAM (MIDI map): the map's block dispatch runs here over the filtered MIDI, at every block, also
-    // when the buffer is empty; it removes or changes no event.
+    // The MIDI map learns and maps over the filtered MIDI at every block, also an empty one (that is where
+    // it forgets pick-up state after a preset load); it removes or changes no event.
+    midiMap->dispatch (midi);
 
     // The on-screen keyboard's notes join after the map, so they are never learned or mapped. A block of
     // no samples still takes them (at position 0), so a click on a key is never lost.

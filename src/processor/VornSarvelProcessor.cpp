@@ -1,5 +1,7 @@
 #include "processor/VornSarvelProcessor.h"
 
+#include "processor/midi/ControllerMaps.h"
+
 #include <algorithm>
 #include <cmath>
 #include <iomanip>
@@ -52,10 +54,16 @@ VornSarvelProcessor::VornSarvelProcessor()
 
     std::copy (values.begin(), values.end(), engine.values);
 
-    // SEAM (MIDI map): midiMap is made here from a copy of params and the product name "VORN SARVEL",
-    // then given the user's "MIDI Map.xml" (read only, nothing written back) before it is stored; after
-    // it, the front-panel jobs are set on the map and the product description file is written when its
-    // content changed.
+    // The map takes the user's links and any controller map from "MIDI Map.xml" and writes nothing back;
+    // a missing or broken file leaves it empty.
+    auto map = std::make_unique<vorn::MidiMap> (std::vector<juce::RangedAudioParameter*> (params.begin(), params.end()),
+                                                "VORN SARVEL");
+    map->loadDefault();
+    midiMap = std::move (map);
+
+    // The front-panel jobs that controller maps name; setting them rewrites the product description file
+    // for map authors when its text changed.
+    midiMap->setJobs (vorn::frontPanelJobs());
 
     startTimer (100);
 }

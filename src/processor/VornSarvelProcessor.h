@@ -2,6 +2,7 @@
 
 #include "catalogue/SarvelParams.h"
 #include "engine/SarvelEngine.h"
+#include "processor/midi/MidiMap.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_audio_utils/juce_audio_utils.h>
@@ -156,8 +157,9 @@ public:
     int program = 0;
     int factory = -1; // loaded factory preset, -1 none
 
-    // SEAM (MIDI map): `std::unique_ptr<vorn::MidiMap> midiMap;` goes here, after factory and before
-    // channel; the constructor makes it and never replaces it afterwards.
+    // The MIDI map: made by the constructor and never replaced afterwards, so the audio thread may hold on
+    // to it for the processor's whole life.
+    std::unique_ptr<vorn::MidiMap> midiMap;
 
     // MIDI settings. The state restore and the editor's MIDI links menu store them on the message thread;
     // the audio thread loads channel and programChange.

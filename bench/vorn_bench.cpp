@@ -28,9 +28,10 @@ double threadSeconds()
 int fail (const char* message, const char* value)
 {
     std::fprintf (stderr, "vorn_bench: %s%s\n"
-                          "usage: vorn_bench [--seconds S] [--preset N]...\n"
-                          "  --seconds S  audio rendered per preset (default 20)\n"
-                          "  --preset N   a factory preset number; repeatable (default: every preset)\n",
+                          "usage: vorn_bench [--seconds S] [--preset N]... [--set id=value]...\n"
+                          "  --seconds S     audio rendered per preset (default 20)\n"
+                          "  --preset N      a factory preset number; repeatable (default: every preset)\n"
+                          "  --set id=value  a parameter in its real units, after the preset; repeatable\n",
                   message, value);
     return 2;
 }
@@ -41,10 +42,11 @@ struct Result
     double worstOverMedian;
 };
 
-Result bench (int preset, double seconds)
+Result bench (int preset, double seconds, const std::vector<std::pair<int, float>>& sets)
 {
     tools::RenderSettings settings;
     settings.preset = preset;
+    settings.sets = sets;
     settings.rate = rate;
     settings.block = blockSize;
     tools::OfflineInstrument instrument (settings);
@@ -77,6 +79,7 @@ int main (int argc, char* argv[])
 {
     double seconds = 20.0;
     std::vector<int> presets;
+    std::vector<std::pair<int, float>> sets;
     const auto names = tools::presetNames();
 
     for (int i = 1; i < argc; ++i)
@@ -97,6 +100,20 @@ int main (int argc, char* argv[])
                 return fail ("no factory preset ", value);
             presets.push_back (n);
         }
+        else if (std::strcmp (option, "--set") == 0)
+        {
+            const juce::String text (value);
+            const juce::String id = text.upToFirstOccurrenceOf ("=", false, false).trim();
+            const juce::String number = text.fromFirstOccurrenceOf ("=", false, false).trim();
+            const int index = tools::findParameter (id);
+            double v = 0.0;
+            if (! text.contains ("="))
+                return fail ("--set wants id=value, not ", value);
+            if (index < 0 || ! tools::parseDouble (number.toRawUTF8(), v))
+                return fail ("--set wants a parameter id and a number, not ", value);
+            const auto& spec = sarvel::getParamSpec (index);
+            sets.emplace_back (index, juce::jlimit (spec.min, spec.max, (float) v));
+        }
         else
         {
             return fail ("unknown option ", option);
@@ -110,7 +127,7 @@ int main (int argc, char* argv[])
     for (size_t k = 0; k < presets.size(); ++k)
     {
         const int n = presets[k];
-        const auto r = bench (n, seconds);
+        const auto r = bench (n, seconds, sets);
         std::printf ("preset %d %s: %.1f x real time, worst block %.1f x median\n", n, names[n].toRawUTF8(), r.rtf,
                      r.worstOverMedian);
         std::fflush (stdout);

@@ -33,9 +33,10 @@ TEST (LinePitch, DefaultPatchSoundsLinesAtTheirPlaces)
     // B is split: its twin, 0.5 Hz above, sounds only on the right
     const auto& m = rig.engine->meters.lines;
     EXPECT_FLOAT_EQ (m[1].beatHz.load(), 0.5f);
+    // the default motion slot lets MOVE 1 stir SPREAD a little, which bends every place above the root
     EXPECT_FLOAT_EQ (m[0].hz.load(), 110.0f);
-    EXPECT_FLOAT_EQ (m[1].hz.load(), 165.0f);
-    EXPECT_FLOAT_EQ (m[2].hz.load(), 880.0f);
+    EXPECT_NEAR (m[1].hz.load(), 165.0f, 165.0f * 0.005f);
+    EXPECT_NEAR (m[2].hz.load(), 880.0f, 880.0f * 0.005f);
     EXPECT_GT (m[2].fires.load(), 5);
 
     const float peak = std::max (peakOf (out.left), peakOf (out.right));

@@ -35,8 +35,7 @@ SarvelEngine::~SarvelEngine() = default;
 
 int SarvelEngine::ceilingLookahead (double rate) noexcept
 {
-    const double r = rate > 0.0 ? rate : 44100.0;
-    return std::max (1, (int) std::lround (0.0015 * r));
+    return Limiter::lookaheadFor (rate > 0.0 ? rate : 44100.0);
 }
 
 void SarvelEngine::prepare (double newSampleRate, int maximumBlock)
@@ -52,6 +51,11 @@ void SarvelEngine::prepare (double newSampleRate, int maximumBlock)
 
     // ECHO, SPACE, BREAK and the EQ size their memories for the rate here (BREAK and the EQ at 48 kHz
     // when the device gave no rate), then BOWL prepares.
+    echo.prepare (sampleRate);
+    space.prepare (sampleRate);
+    breakUnit.prepare (newSampleRate);
+    eq.prepare (newSampleRate);
+    bowl.prepare (sampleRate);
 
     rampBus.setSize (2, maxBlock);
     scratchBus.setSize (2, maxBlock);
@@ -59,7 +63,7 @@ void SarvelEngine::prepare (double newSampleRate, int maximumBlock)
     held.reserve (keyRoom);
     sustained.reserve (keyRoom);
 
-    // The CEILING sizes its rings and release for the rate here.
+    limiter.prepare (sampleRate);
 
     for (int i = 0; i < numLines; ++i)
     {
@@ -84,8 +88,11 @@ void SarvelEngine::prepare (double newSampleRate, int maximumBlock)
     lastHush = readBool (values[P::hush]);
 
     // BREAK resets again and the EQ clears its sections and glides in afresh; BOWL resets.
+    breakUnit.reset();
     breakMix = 0.0f;
+    eq.reset();
     eqMix = 0.0f;
+    bowl.reset();
 
     glidedRoot = std::max (1.0, (double) values[P::root]);
 
@@ -112,7 +119,9 @@ void SarvelEngine::prepare (double newSampleRate, int maximumBlock)
     std::fill (std::begin (dcOut), std::end (dcOut), 0.0f);
     firstBlock = true;
 
-    // ECHO's lines are cleared and SPACE and the CEILING reset once more here.
+    echo.reset();
+    space.reset();
+    limiter.reset();
     echoIdle = true;
     spaceIdle = true;
 }
@@ -208,8 +217,8 @@ void SarvelEngine::processPiece (juce::AudioBuffer<float>& out, int numSamples, 
     if (lastPiece)
         events.handRest (handle);
 
-    renderBreak (numSamples);
-    renderOutput (out, numSamples);
+    const bool breakRan = renderBreak (numSamples);
+    renderOutput (out, numSamples, breakRan);
 
     meters.beatPosition.exchange (beatClock);
     meters.hushed.exchange (hush || stopped);

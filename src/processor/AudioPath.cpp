@@ -74,7 +74,8 @@ void VornSarvelProcessor::prepareToPlay (double sampleRate, int maximumExpectedS
 
     pushStepLocks();
 
-    const int latency = SarvelEngine::ceilingLookahead (rate);
+    // The CEILING's look-ahead, exactly as the engine's limiter was just sized.
+    const int latency = engine.limiter.getLatencySamples();
     if (latency != getLatencySamples())
         setLatencySamples (latency);
 

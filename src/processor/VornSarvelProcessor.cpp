@@ -1,5 +1,7 @@
 #include "processor/VornSarvelProcessor.h"
 
+#include "processor/midi/ControllerMaps.h"
+
 #include <algorithm>
 #include <cmath>
 #include <iomanip>
@@ -59,8 +61,9 @@ VornSarvelProcessor::VornSarvelProcessor()
     map->loadDefault();
     midiMap = std::move (map);
 
-    // SEAM (front-panel jobs): the jobs are set on the map here and the product description file is written
-    // when its content changed.
+    // The front-panel jobs that controller maps name; setting them rewrites the product description file
+    // for map authors when its text changed.
+    midiMap->setJobs (vorn::frontPanelJobs());
 
     startTimer (100);
 }

@@ -103,6 +103,16 @@ public:
         int target = 0;
     };
 
+    // What loading a controller map did; message is the status line's text after "CONTROLLER  |  ".
+    struct LoadResult
+    {
+        bool ok = false; // at least one link was made
+        int linked = 0;  // links in the controller-map layer after loading
+        int skipped = 0; // assignments of the applied templates that could not be linked
+        juce::String name;
+        juce::String message;
+    };
+
     MidiMap (std::vector<juce::RangedAudioParameter*> parameters, juce::String productName);
     ~MidiMap() = default;
 
@@ -136,6 +146,28 @@ public:
     // Reads "MIDI Map.xml" into the map without writing it back; a missing or broken file changes nothing.
     // True when a "MIDI_MAP" tree was read.
     bool loadDefault();
+
+    // Front-panel jobs and the product description file (ProductFile.cpp). setJobs stores the names trimmed
+    // and in upper case, then writes the file when `persist` is set; the file is rewritten only when its
+    // text changes. findJob gives the target of the first job of that (trimmed, upper-cased) name, or -1.
+    void setJobs (std::vector<Job> newJobs);
+    void writeProductFile() const;
+    juce::File productFile() const;
+    int findJob (const juce::String& name) const;
+
+    // Controller maps (ControllerMaps.cpp): JSON files "*.vornmap" anywhere below controllersFolder().
+    static juce::File controllersFolder();
+    std::vector<juce::File> findControllerMaps() const;
+    bool fitsProduct (const juce::var& map) const;
+    int matchesProduct (const juce::var& productNames) const; // 0 not for us, 1 for any product, 2 for this one
+    // Replaces the controller-map layer from a parsed map; refusals change nothing.
+    LoadResult loadControllerMap (const juce::var& map, const juce::String& fileName);
+    // The MIDI links menu's pick: reads, parses and loads one file, refusing files too large or too deeply
+    // nested to parse safely.
+    LoadResult loadControllerMapFile (const juce::File& file);
+    // The MIDI links menu's removal: takes `backup`, empties the controller-map layer and its name, recounts
+    // the NRPN links (without raising `generation`) and saves "MIDI Map.xml".
+    void removeControllerMap();
 
     //==============================================================================================
     // Audio thread.

@@ -71,8 +71,7 @@ public:
             const int n = std::min (blockSize, samples - done);
             buffer.setSize (2, n, false, false, true);
             engine->process (buffer, midi, transport);
-            if (transport.playing)
-                transport.ppq += n * transport.bpm / 60.0 / sampleRate;
+            // a playing host moves on by the block's length in quarter notes
             if (transport.playing)
                 transport.ppq += n * transport.bpm / 60.0 / sampleRate;
             out.left.insert (out.left.end(), buffer.getReadPointer (0), buffer.getReadPointer (0) + n);

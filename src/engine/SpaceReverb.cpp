@@ -61,6 +61,22 @@ inline float readBehind (const float* ring, int length, int write, double distan
     return ring[newer] + (ring[older] - ring[newer]) * fraction;
 }
 
+// Fractional read `distance` samples (at least 2) behind `write` through a first-order allpass,
+// y = a x[n - m] + x[n - m - 1] - a y[n - 1], which keeps every frequency at full level where a
+// linear read dulls the highs a little on every pass. The distance splits as m + d with d in
+// 0.618..1.618, which keeps |a| below 0.24, so a moving distance settles within a few samples.
+inline float allpassBehind (const float* ring, int length, int write, double distance, float previous) noexcept
+{
+    const int whole = (int) (distance - 0.618);
+    const auto d = (float) (distance - whole);
+    const float a = (1.0f - d) / (1.0f + d);
+    int newer = write - whole;
+    if (newer < 0)
+        newer += length;
+    const int older = newer == 0 ? length - 1 : newer - 1;
+    return a * (ring[newer] - previous) + ring[older];
+}
+
 // In-place 8-point Walsh-Hadamard transform in natural (Sylvester) order, scaled to be orthonormal:
 // three stages of sums and differences.
 inline void hadamard8 (float* v) noexcept
@@ -333,11 +349,25 @@ void SpaceReverb::processNetwork (const float* inLeft, const float* inRight, flo
             const float injected = 0.35f * v;
 
             float y[8];
-            for (int j = 0; j < 8; ++j)
+            if (still)
             {
-                const float read = readBehind (lineData[j], lineLength[j], writes[j], t[j][i]);
-                lows[j] += (read - lows[j]) * damping;
-                y[j] = lows[j] * gain[j][i];
+                // Frozen, the lines are read through an allpass rather than linearly, so the tail
+                // that goes round and round loses nothing at any frequency. Without damping the
+                // low-pass state is the previous read, which is what the allpass recursion needs.
+                for (int j = 0; j < 8; ++j)
+                {
+                    lows[j] = allpassBehind (lineData[j], lineLength[j], writes[j], t[j][i], lows[j]);
+                    y[j] = lows[j];
+                }
+            }
+            else
+            {
+                for (int j = 0; j < 8; ++j)
+                {
+                    const float read = readBehind (lineData[j], lineLength[j], writes[j], t[j][i]);
+                    lows[j] += (read - lows[j]) * damping;
+                    y[j] = lows[j] * gain[j][i];
+                }
             }
 
             const float left = 0.3f * (y[0] + y[2] + y[4] + y[6]);

@@ -1,5 +1,5 @@
-#include "engine/EngineDsp.h"
 #include "engine/SpaceReverb.h"
+#include "engine/EngineDsp.h"
 
 #include <gtest/gtest.h>
 
@@ -63,7 +63,10 @@ double energy (const Stereo& x, size_t from, size_t to)
     return sum;
 }
 
-double decibels (double powerRatio) { return 10.0 * std::log10 (powerRatio); }
+double decibels (double powerRatio)
+{
+    return 10.0 * std::log10 (powerRatio);
+}
 
 // Two-pole band-pass (constant peak gain), Q around 1.4 for an octave.
 class BandPass
@@ -213,7 +216,8 @@ TEST (SpaceReverb, DecayIsHeldWithinEachKindsRange)
         SCOPED_TRACE (testing::Message() << "kind " << c.kind);
         const size_t n = 24000;
         const Stereo in = noise (n, 0.5f);
-        auto renderWith = [&] (float decay) {
+        auto renderWith = [&] (float decay)
+        {
             SpaceReverb space;
             space.prepare (rate);
             auto p = kindOf (c.kind);
@@ -237,8 +241,8 @@ TEST (SpaceReverb, DecayIsHeldWithinEachKindsRange)
 
 TEST (SpaceReverb, StillHoldsAFullTailWhateverComesIn)
 {
-    const int kinds[] = { SpaceReverb::hallKind, SpaceReverb::roomKind, SpaceReverb::plateKind, SpaceReverb::shimmerKind,
-                          SpaceReverb::cloudKind, SpaceReverb::springKind };
+    const int kinds[] = { SpaceReverb::hallKind,    SpaceReverb::roomKind,  SpaceReverb::plateKind,
+                          SpaceReverb::shimmerKind, SpaceReverb::cloudKind, SpaceReverb::springKind };
     for (const int kind : kinds)
     {
         SCOPED_TRACE (testing::Message() << "kind " << kind);
@@ -352,7 +356,8 @@ TEST (SpaceReverb, KindChangeAndResetSilenceTheTailAtOnce)
 
 TEST (SpaceReverb, PredelayIsLimitedTo250Milliseconds)
 {
-    auto firstSound = [] (float predelayMs, Stereo& out) {
+    auto firstSound = [] (float predelayMs, Stereo& out)
+    {
         SpaceReverb space;
         space.prepare (rate);
         auto p = kindOf (SpaceReverb::hallKind);
@@ -513,10 +518,8 @@ TEST (SpaceReverb, RendersTheSameWhateverTheBlockSize)
         double rate;
     };
     const Case cases[] = {
-        { SpaceReverb::springKind, 48000.0 },
-        { SpaceReverb::springKind, 8000.0 },
-        { SpaceReverb::springKind, 192000.0 },
-        { SpaceReverb::cloudKind, 48000.0 },
+        { SpaceReverb::springKind, 48000.0 },  { SpaceReverb::springKind, 8000.0 },
+        { SpaceReverb::springKind, 192000.0 }, { SpaceReverb::cloudKind, 48000.0 },
         { SpaceReverb::shimmerKind, 44100.0 },
     };
     for (const auto& c : cases)
@@ -524,7 +527,8 @@ TEST (SpaceReverb, RendersTheSameWhateverTheBlockSize)
         SCOPED_TRACE (testing::Message() << "kind " << c.kind << " rate " << c.rate);
         const auto n = (size_t) (1.5 * c.rate);
         const Stereo in = noise (n, 0.5f);
-        auto renderIn = [&] (int block) {
+        auto renderIn = [&] (int block)
+        {
             SpaceReverb space;
             space.prepare (c.rate);
             const bool spring = c.kind == SpaceReverb::springKind;
@@ -534,7 +538,7 @@ TEST (SpaceReverb, RendersTheSameWhateverTheBlockSize)
             Stereo out (n);
             render (space, in, out, p, 0, n / 2, block);
             p.size = spring ? 0.5f : 0.2f; // a size glide under way
-            p.still = spring;             // and the spring frozen
+            p.still = spring;              // and the spring frozen
             render (space, in, out, p, n / 2, n, block);
             return out;
         };
@@ -555,15 +559,15 @@ TEST (SpaceReverb, EveryKindStaysFiniteAndBoundedAtExtremeSettings)
         bool still;
     };
     const Setting settings[] = {
-        { 1.0f, 30.0f, 0.0f, 0.0f, false },  { 0.0f, 30.0f, 0.0f, 250.0f, false }, { 1.0f, 0.2f, 1.0f, 0.0f, false },
-        { 5.0f, 1.0e9f, -3.0f, 1.0e6f, false }, { nan, nan, nan, nan, false },    { -inf, inf, inf, -inf, false },
+        { 1.0f, 30.0f, 0.0f, 0.0f, false },     { 0.0f, 30.0f, 0.0f, 250.0f, false }, { 1.0f, 0.2f, 1.0f, 0.0f, false },
+        { 5.0f, 1.0e9f, -3.0f, 1.0e6f, false }, { nan, nan, nan, nan, false },        { -inf, inf, inf, -inf, false },
         { 1.0f, 30.0f, 0.0f, 0.0f, true },
     };
     for (int kind = 0; kind < 6; ++kind)
         for (const auto& s : settings)
         {
-            SCOPED_TRACE (testing::Message() << "kind " << kind << " size " << s.size << " decay " << s.decay
-                                             << " still " << s.still);
+            SCOPED_TRACE (testing::Message()
+                          << "kind " << kind << " size " << s.size << " decay " << s.decay << " still " << s.still);
             SpaceReverb space;
             space.prepare (rate);
             SpaceReverb::Params p;
@@ -574,8 +578,11 @@ TEST (SpaceReverb, EveryKindStaysFiniteAndBoundedAtExtremeSettings)
             p.predelayMs = s.predelayMs;
             const auto n = (size_t) (3.0 * rate);
             Stereo out (n);
-            // Filled with loud noise first, then (for the frozen row) held.
-            const Stereo in = noise (n, 4.0f);
+            // Filled with loud noise first (with a sample or two that are not numbers), then (for the
+            // frozen row) held.
+            Stereo in = noise (n, 4.0f);
+            in.left[1000] = nan;
+            in.right[2000] = inf;
             render (space, in, out, p, 0, n / 2);
             p.still = s.still;
             render (space, in, out, p, n / 2, n);

@@ -28,12 +28,12 @@ struct Shape
 // One row per kind, in kind order. The SPRING row is kept for completeness: the spring tank has
 // constants of its own.
 constexpr Shape shapes[6] = {
-    { 0.4, 1.8, 0.65f, 6.0f, 1.0f, 30.0f },   // HALL
-    { 0.22, 0.55, 0.6f, 2.0f, 1.15f, 2.5f },  // ROOM
+    { 0.4, 1.8, 0.65f, 6.0f, 1.0f, 30.0f },    // HALL
+    { 0.22, 0.55, 0.6f, 2.0f, 1.15f, 2.5f },   // ROOM
     { 0.35, 0.75, 0.78f, 3.0f, 0.35f, 30.0f }, // PLATE
-    { 0.18, 0.3, 0.55f, 1.0f, 0.6f, 6.0f },   // SPRING
-    { 0.6, 1.55, 0.7f, 8.0f, 0.7f, 30.0f },   // SHIMMER
-    { 0.8, 1.4, 0.8f, 28.0f, 0.9f, 30.0f },   // CLOUD
+    { 0.18, 0.3, 0.55f, 1.0f, 0.6f, 6.0f },    // SPRING
+    { 0.6, 1.55, 0.7f, 8.0f, 0.7f, 30.0f },    // SHIMMER
+    { 0.8, 1.4, 0.8f, 28.0f, 0.9f, 30.0f },    // CLOUD
 };
 
 // Base lengths of the network's lines in ms; the size scales them by up to 2.2.
@@ -202,14 +202,14 @@ void SpaceReverb::process (const float* inLeft, const float* inRight, float* out
         processNetwork (inLeft, inRight, outLeft, outRight, n, p);
 }
 
-void SpaceReverb::processNetwork (const float* inLeft, const float* inRight, float* outLeft, float* outRight,
-                                  int n, const Params& p) noexcept
+void SpaceReverb::processNetwork (const float* inLeft, const float* inRight, float* outLeft, float* outRight, int n,
+                                  const Params& p) noexcept
 {
     const Shape& shape = shapes[kind];
     const double sr = sampleRate;
     const bool still = p.still;
     const bool cloud = kind == cloudKind;
-    const bool shimmering = kind == shimmerKind && ! still;
+    const bool shimmering = kind == shimmerKind && !still;
 
     const auto sizeGlide = (float) (1.0 - std::exp (-twoPi * 2.0 / sr)); // 2 Hz: size moves bend the tail
     const float targetSize = limit (p.size, 0.0f, 1.0f);
@@ -254,7 +254,7 @@ void SpaceReverb::processNetwork (const float* inLeft, const float* inRight, flo
         const double depth = cloud ? (0.6 + 0.08 * (double) j) * modDepth : modDepth;
         const bool odd = (j & 1) != 0;
         slow[j] = (cloud ? odd : j == 0) ? depth : 0.0;
-        fast[j] = (cloud ? ! odd : j == 5) ? depth : 0.0;
+        fast[j] = (cloud ? !odd : j == 5) ? depth : 0.0;
     }
 
     // The second sine runs 1.53 times faster on a phase of its own, so it never jumps when the first
@@ -314,12 +314,10 @@ void SpaceReverb::processNetwork (const float* inLeft, const float* inRight, flo
                 shimmer[(size_t) shimmerWrite] = feed;
                 const double q1 = shimmerPhase;
                 const double q2 = shimmerPhase < 0.5 ? shimmerPhase + 0.5 : shimmerPhase - 0.5;
-                const float head1 =
-                    readBehind (shimmer.data(), shimmerLength, shimmerWrite, (1.0 - q1) * grain + 2.0);
-                const float head2 =
-                    readBehind (shimmer.data(), shimmerLength, shimmerWrite, (1.0 - q2) * grain + 2.0);
-                float h = (float) (1.0 - std::abs (2.0 * q1 - 1.0)) * head1
-                          + (float) (1.0 - std::abs (2.0 * q2 - 1.0)) * head2;
+                const float head1 = readBehind (shimmer.data(), shimmerLength, shimmerWrite, (1.0 - q1) * grain + 2.0);
+                const float head2 = readBehind (shimmer.data(), shimmerLength, shimmerWrite, (1.0 - q2) * grain + 2.0);
+                float h = (float) (1.0 - std::abs (2.0 * q1 - 1.0)) * head1 +
+                          (float) (1.0 - std::abs (2.0 * q2 - 1.0)) * head2;
                 if (++shimmerWrite == shimmerLength)
                     shimmerWrite = 0;
                 shimmerPhase += 1.0 / grain;

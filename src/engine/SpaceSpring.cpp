@@ -34,8 +34,7 @@ struct Svf
         norm = 1.0f / (1.0f + g * (g + 1.4142135f));
     }
 
-    template <bool lowPass>
-    float run (float x, float& s1, float& s2) const noexcept
+    template <bool lowPass> float run (float x, float& s1, float& s2) const noexcept
     {
         const float hp = (x - (1.4142135f + g) * s1 - s2) * norm;
         const float bp = g * hp + s1;
@@ -145,8 +144,8 @@ int SpaceReverb::springAllpassDelay (double rate) noexcept
     return (int) limit (std::round (rate / 8800.0), 1.0, (double) (springSlots - 1));
 }
 
-void SpaceReverb::processSpring (const float* inLeft, const float* inRight, float* outLeft, float* outRight,
-                                 int n, const Params& p) noexcept
+void SpaceReverb::processSpring (const float* inLeft, const float* inRight, float* outLeft, float* outRight, int n,
+                                 const Params& p) noexcept
 {
     if (springs[0].buffer.empty())
         return;
@@ -208,10 +207,9 @@ void SpaceReverb::processSpring (const float* inLeft, const float* inRight, floa
     // read of a spring (shortest spring, smallest size, wobble at its lowest) or of the drip, and it
     // leaves untouched the `delay` slots of history that each dispersion ring must still give to the
     // stage after it.
-    const double shortestRead =
-        std::min ({ springMs[0] * 0.001 * 0.6 * sr - 0.0001 * sr, dripMs * 0.001 * 0.6 * sr,
-                    (double) (springs[0].mask - 512) })
-        - 3.0;
+    const double shortestRead = std::min ({ springMs[0] * 0.001 * 0.6 * sr - 0.0001 * sr, dripMs * 0.001 * 0.6 * sr,
+                                            (double) (springs[0].mask - 512) }) -
+                                3.0;
     const int runMax = std::clamp ((int) shortestRead, 1, springSlots - delay);
 
     float* const rings = dispersion.data();
@@ -303,8 +301,7 @@ void SpaceReverb::processSpring (const float* inLeft, const float* inRight, floa
             const float inputGain = springInputGain[k];
             for (int i = 0; i < count; ++i)
             {
-                const double h =
-                    std::clamp ((double) wobble[k][i] + lengthSamples * scale[i] - 1.0, 1.0, longest);
+                const double h = std::clamp ((double) wobble[k][i] + lengthSamples * scale[i] - 1.0, 1.0, longest);
                 const int write = spring.write + i;
                 const float tap1 = readBehindMasked (ring, mask, write, h + 1.0);
                 const float tap2 = readBehindMasked (ring, mask, write, h + secondTap[k] + 1.0);

@@ -596,3 +596,21 @@ TEST (SpaceReverb, EveryKindStaysFiniteAndBoundedAtExtremeSettings)
             EXPECT_LT (peak, 200.0f);
         }
 }
+
+TEST (SpaceReverb, OddRatesStayFinite)
+{
+    for (const double odd : { 1.0, 100.0, 3000.0, 384000.0 })
+        for (int kind = 0; kind < 6; ++kind)
+        {
+            SCOPED_TRACE (testing::Message() << "rate " << odd << " kind " << kind);
+            SpaceReverb space;
+            space.prepare (odd);
+            auto p = kindOf (kind);
+            p.decay = 30.0f;
+            const size_t n = 20000;
+            Stereo out (n);
+            render (space, noise (n, 1.0f), out, p);
+            for (size_t i = 0; i < n; ++i)
+                ASSERT_TRUE (std::isfinite (out.left[i]) && std::abs (out.left[i]) < 200.0f) << "sample " << i;
+        }
+}

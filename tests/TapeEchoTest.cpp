@@ -387,3 +387,24 @@ TEST (TapeEcho, RendersTheSameWhateverTheBlockSize)
     for (size_t i = 0; i < n; ++i)
         ASSERT_NEAR (outA.left[i], outB.left[i], 1e-4f) << "sample " << i;
 }
+
+TEST (TapeEcho, OddRatesStayFinite)
+{
+    for (const double odd : { 1.0, 100.0, 384000.0 })
+        for (int type = 0; type < 4; ++type)
+        {
+            SCOPED_TRACE (testing::Message() << "rate " << odd << " type " << type);
+            TapeEcho echo;
+            echo.prepare (odd);
+            TapeEcho::Params p;
+            p.type = type;
+            p.delaySamples = 0.5 * odd;
+            p.feedback = 1.05f;
+            p.wow = 1.0f;
+            const size_t n = 20000;
+            Stereo out (n);
+            render (echo, noise (n, 1.0f), out, p);
+            for (size_t i = 0; i < n; ++i)
+                ASSERT_TRUE (std::isfinite (out.left[i]) && std::abs (out.left[i]) < 10.0f) << "sample " << i;
+        }
+}

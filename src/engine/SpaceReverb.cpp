@@ -218,7 +218,10 @@ void SpaceReverb::processNetwork (const float* inLeft, const float* inRight, flo
     const double decaySeconds = limit ((double) p.decay, 0.2, (double) shape.maxDecay);
     // A pass through a line of t samples falls by 60 dB x t / (sr x decay): a gain of exp (decayPerSample x t).
     // While still, nothing is lost: a gain of exactly 1.
-    const double decayPerSample = still ? 0.0 : -3.0 * std::log (10.0) / (sr * decaySeconds);
+    // (At absurdly low rates a pass could lose more than e^-80, which expSmall does not reach; it is
+    // held there, silent all the same.)
+    const double longestLine = (double) lines[7].size();
+    const double decayPerSample = still ? 0.0 : std::max (-3.0 * std::log (10.0) / (sr * decaySeconds), -80.0 / longestLine);
     const float level = std::isfinite (p.level) ? p.level : 0.0f;
     const float diffusion = shape.diffusion;
 

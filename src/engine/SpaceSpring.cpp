@@ -28,9 +28,11 @@ struct Svf
 {
     float g = 0.0f, norm = 1.0f;
 
+    // Cutoffs are held below 0.45 of the rate, where the filter stays stable: only the high-passes at
+    // absurdly low rates ever need it.
     Svf (double cutoffHz, double sr)
     {
-        g = (float) std::tan (pi * cutoffHz / sr);
+        g = (float) std::tan (pi * std::min (cutoffHz, 0.45 * sr) / sr);
         norm = 1.0f / (1.0f + g * (g + 1.4142135f));
     }
 

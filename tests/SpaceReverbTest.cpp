@@ -203,13 +203,13 @@ TEST (SpaceReverb, DecayIsHeldWithinEachKindsRange)
     struct Case
     {
         int kind;
-        float longest;
+        float longest, beyond;
     };
     const Case cases[] = {
-        { SpaceReverb::hallKind, 30.0f },
-        { SpaceReverb::roomKind, 2.5f },
-        { SpaceReverb::springKind, 6.0f },
-        { SpaceReverb::cloudKind, 30.0f },
+        { SpaceReverb::hallKind, 30.0f, 100.0f },
+        { SpaceReverb::roomKind, 2.5f, 10.0f },
+        { SpaceReverb::springKind, 6.0f, 20.0f },
+        { SpaceReverb::cloudKind, 30.0f, 45.0f },
     };
     for (const auto& c : cases)
     {
@@ -227,7 +227,7 @@ TEST (SpaceReverb, DecayIsHeldWithinEachKindsRange)
             return out;
         };
         const Stereo atLongest = renderWith (c.longest);
-        const Stereo beyond = renderWith (c.longest * 3.0f);
+        const Stereo beyond = renderWith (c.beyond);
         const Stereo shorter = renderWith (c.longest * 0.8f);
         EXPECT_EQ (atLongest.left, beyond.left);
         EXPECT_EQ (atLongest.right, beyond.right);

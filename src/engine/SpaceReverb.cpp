@@ -28,12 +28,12 @@ struct Shape
 // One row per kind, in kind order. The SPRING row is kept for completeness: the spring tank has
 // constants of its own.
 constexpr Shape shapes[6] = {
-    { 0.4, 1.8, 0.65f, 6.0f, 1.0f, 30.0f },   // HALL
-    { 0.22, 0.55, 0.6f, 2.0f, 1.15f, 2.5f },  // ROOM
+    { 0.4, 1.8, 0.65f, 6.0f, 1.0f, 30.0f },    // HALL
+    { 0.22, 0.55, 0.6f, 2.0f, 1.15f, 2.5f },   // ROOM
     { 0.35, 0.75, 0.78f, 3.0f, 0.35f, 30.0f }, // PLATE
-    { 0.18, 0.3, 0.55f, 1.0f, 0.6f, 6.0f },   // SPRING
-    { 0.6, 1.55, 0.7f, 8.0f, 0.7f, 30.0f },   // SHIMMER
-    { 0.8, 1.4, 0.8f, 28.0f, 0.9f, 30.0f },   // CLOUD
+    { 0.18, 0.3, 0.55f, 1.0f, 0.6f, 6.0f },    // SPRING
+    { 0.6, 1.55, 0.7f, 8.0f, 0.7f, 30.0f },    // SHIMMER
+    { 0.8, 1.4, 0.8f, 28.0f, 0.9f, 30.0f },    // CLOUD
 };
 
 // Base lengths of the network's lines in ms; the size scales them by up to 2.2.
@@ -59,6 +59,22 @@ inline float readBehind (const float* ring, int length, int write, double distan
         newer += length;
     const int older = newer == 0 ? length - 1 : newer - 1;
     return ring[newer] + (ring[older] - ring[newer]) * fraction;
+}
+
+// Fractional read `distance` samples (at least 2) behind `write` through a first-order allpass,
+// y = a x[n - m] + x[n - m - 1] - a y[n - 1], which keeps every frequency at full level where a
+// linear read dulls the highs a little on every pass. The distance splits as m + d with d in
+// 0.618..1.618, which keeps |a| below 0.24, so a moving distance settles within a few samples.
+inline float allpassBehind (const float* ring, int length, int write, double distance, float previous) noexcept
+{
+    const int whole = (int) (distance - 0.618);
+    const auto d = (float) (distance - whole);
+    const float a = (1.0f - d) / (1.0f + d);
+    int newer = write - whole;
+    if (newer < 0)
+        newer += length;
+    const int older = newer == 0 ? length - 1 : newer - 1;
+    return a * (ring[newer] - previous) + ring[older];
 }
 
 // In-place 8-point Walsh-Hadamard transform in natural (Sylvester) order, scaled to be orthonormal:
@@ -186,14 +202,14 @@ void SpaceReverb::process (const float* inLeft, const float* inRight, float* out
         processNetwork (inLeft, inRight, outLeft, outRight, n, p);
 }
 
-void SpaceReverb::processNetwork (const float* inLeft, const float* inRight, float* outLeft, float* outRight,
-                                  int n, const Params& p) noexcept
+void SpaceReverb::processNetwork (const float* inLeft, const float* inRight, float* outLeft, float* outRight, int n,
+                                  const Params& p) noexcept
 {
     const Shape& shape = shapes[kind];
     const double sr = sampleRate;
     const bool still = p.still;
     const bool cloud = kind == cloudKind;
-    const bool shimmering = kind == shimmerKind && ! still;
+    const bool shimmering = kind == shimmerKind && !still;
 
     const auto sizeGlide = (float) (1.0 - std::exp (-twoPi * 2.0 / sr)); // 2 Hz: size moves bend the tail
     const float targetSize = limit (p.size, 0.0f, 1.0f);
@@ -202,7 +218,10 @@ void SpaceReverb::processNetwork (const float* inLeft, const float* inRight, flo
     const double decaySeconds = limit ((double) p.decay, 0.2, (double) shape.maxDecay);
     // A pass through a line of t samples falls by 60 dB x t / (sr x decay): a gain of exp (decayPerSample x t).
     // While still, nothing is lost: a gain of exactly 1.
-    const double decayPerSample = still ? 0.0 : -3.0 * std::log (10.0) / (sr * decaySeconds);
+    // (At absurdly low rates a pass could lose more than e^-80, which expSmall does not reach; it is
+    // held there, silent all the same.)
+    const double longestLine = (double) lines[7].size();
+    const double decayPerSample = still ? 0.0 : std::max (-3.0 * std::log (10.0) / (sr * decaySeconds), -80.0 / longestLine);
     const float level = std::isfinite (p.level) ? p.level : 0.0f;
     const float diffusion = shape.diffusion;
 
@@ -238,7 +257,7 @@ void SpaceReverb::processNetwork (const float* inLeft, const float* inRight, flo
         const double depth = cloud ? (0.6 + 0.08 * (double) j) * modDepth : modDepth;
         const bool odd = (j & 1) != 0;
         slow[j] = (cloud ? odd : j == 0) ? depth : 0.0;
-        fast[j] = (cloud ? ! odd : j == 5) ? depth : 0.0;
+        fast[j] = (cloud ? !odd : j == 5) ? depth : 0.0;
     }
 
     // The second sine runs 1.53 times faster on a phase of its own, so it never jumps when the first
@@ -298,12 +317,10 @@ void SpaceReverb::processNetwork (const float* inLeft, const float* inRight, flo
                 shimmer[(size_t) shimmerWrite] = feed;
                 const double q1 = shimmerPhase;
                 const double q2 = shimmerPhase < 0.5 ? shimmerPhase + 0.5 : shimmerPhase - 0.5;
-                const float head1 =
-                    readBehind (shimmer.data(), shimmerLength, shimmerWrite, (1.0 - q1) * grain + 2.0);
-                const float head2 =
-                    readBehind (shimmer.data(), shimmerLength, shimmerWrite, (1.0 - q2) * grain + 2.0);
-                float h = (float) (1.0 - std::abs (2.0 * q1 - 1.0)) * head1
-                          + (float) (1.0 - std::abs (2.0 * q2 - 1.0)) * head2;
+                const float head1 = readBehind (shimmer.data(), shimmerLength, shimmerWrite, (1.0 - q1) * grain + 2.0);
+                const float head2 = readBehind (shimmer.data(), shimmerLength, shimmerWrite, (1.0 - q2) * grain + 2.0);
+                float h = (float) (1.0 - std::abs (2.0 * q1 - 1.0)) * head1 +
+                          (float) (1.0 - std::abs (2.0 * q2 - 1.0)) * head2;
                 if (++shimmerWrite == shimmerLength)
                     shimmerWrite = 0;
                 shimmerPhase += 1.0 / grain;
@@ -333,11 +350,25 @@ void SpaceReverb::processNetwork (const float* inLeft, const float* inRight, flo
             const float injected = 0.35f * v;
 
             float y[8];
-            for (int j = 0; j < 8; ++j)
+            if (still)
             {
-                const float read = readBehind (lineData[j], lineLength[j], writes[j], t[j][i]);
-                lows[j] += (read - lows[j]) * damping;
-                y[j] = lows[j] * gain[j][i];
+                // Frozen, the lines are read through an allpass rather than linearly, so the tail
+                // that goes round and round loses nothing at any frequency. Without damping the
+                // low-pass state is the previous read, which is what the allpass recursion needs.
+                for (int j = 0; j < 8; ++j)
+                {
+                    lows[j] = allpassBehind (lineData[j], lineLength[j], writes[j], t[j][i], lows[j]);
+                    y[j] = lows[j];
+                }
+            }
+            else
+            {
+                for (int j = 0; j < 8; ++j)
+                {
+                    const float read = readBehind (lineData[j], lineLength[j], writes[j], t[j][i]);
+                    lows[j] += (read - lows[j]) * damping;
+                    y[j] = lows[j] * gain[j][i];
+                }
             }
 
             const float left = 0.3f * (y[0] + y[2] + y[4] + y[6]);

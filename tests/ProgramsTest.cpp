@@ -330,6 +330,15 @@ TEST_F (Programs, RollsKeepTheSoundBeforeTheSeriesAndTheOriginalViewStartsANewOn
     EXPECT_FALSE (processor.comparing);
 }
 
+TEST_F (Programs, EveryWholeSoundMakesControllersPickUpAfresh)
+{
+    ASSERT_NE (processor.midiMap, nullptr);
+    const int before = processor.midiMap->generation.load();
+    processor.loadFactoryPreset (7);
+    processor.setValues (processor.currentValues(), HistoryPanel::name ("RESET  ALL")); // even when nothing moves
+    EXPECT_EQ (processor.midiMap->generation.load(), before + 2);
+}
+
 TEST_F (Programs, ARollThatChangesNothingLeavesNoStep)
 {
     processor.loadFactoryPreset (2);

@@ -56,8 +56,9 @@ void VornSarvelProcessor::setValues (const ValueArray& newValues, const juce::St
     // transaction rather than whenever the tree's own timer flushes them.
     (void) apvts.copyState();
 
-    // Once the MIDI map is a member: its generation is raised here, so that controllers pick up the
-    // jumped parameters afresh.
+    // The parameters jumped: the audio thread forgets every controller's pick-up state.
+    if (midiMap != nullptr)
+        midiMap->generation.fetch_add (1);
 }
 
 void VornSarvelProcessor::applyRandom (const ValueArray& newValues, const juce::String& text)

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <set>
 
@@ -61,7 +62,7 @@ const Entry table[] = {
 
 using Pairs = std::vector<std::pair<int, float>>;
 
-// The presets whose every pair the sound's documentation fixes.
+// The presets that are fixed pair for pair: the same indices and values in the same order.
 const std::map<int, Pairs>& givenPresets()
 {
     static const std::map<int, Pairs> given = {
@@ -96,6 +97,10 @@ TEST (FactoryPresets, ListFollowsTheTable)
     }
 
     EXPECT_TRUE (presets.front().values.empty());
+    // Line F's last offset lands on index 221, line A's first on 12.
+    EXPECT_NE (std::find (presets[2].values.begin(), presets[2].values.end(), std::make_pair ((int) f_space_send, 0.9f)),
+               presets[2].values.end());
+    EXPECT_EQ (presets[1].values[4].first, 12);
     EXPECT_EQ (presets.back().name, "First Light");
     EXPECT_EQ (presets[8].name, juce::String (juce::CharPointer_UTF8 ("Moir\xc3\xa9")));
 }
@@ -195,7 +200,7 @@ TEST (FactoryPresets, EveryLineOpensWithOnSourcePlayAndSustain)
         {
             SCOPED_TRACE (preset.name + " line " + juce::String::charToString ((juce::juce_wchar) ('A' + line)));
             std::vector<std::pair<int, float>> writes; // (offset, value) in stored order
-            int firstPosition = -1, lastPosition = -1, otherLinesBetween = 0;
+            int firstPosition = -1, lastPosition = -1;
             for (int k = 0; k < (int) preset.values.size(); ++k)
             {
                 const int index = preset.values[(size_t) k].first;
@@ -206,10 +211,6 @@ TEST (FactoryPresets, EveryLineOpensWithOnSourcePlayAndSustain)
                     writes.emplace_back ((index - a_on) % lineBlockSize, preset.values[(size_t) k].second);
                     firstPosition = firstPosition < 0 ? k : firstPosition;
                     lastPosition = k;
-                }
-                else if (firstPosition >= 0)
-                {
-                    ++otherLinesBetween;
                 }
             }
             if (writes.empty())
@@ -239,7 +240,6 @@ TEST (FactoryPresets, EveryLineOpensWithOnSourcePlayAndSustain)
                     ++othersInside;
             }
             EXPECT_EQ (othersInside, 0);
-            (void) otherLinesBetween;
         }
     }
 }

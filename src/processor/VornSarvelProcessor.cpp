@@ -90,10 +90,7 @@ juce::AudioProcessorEditor* VornSarvelProcessor::createEditor()
 
 bool VornSarvelProcessor::hasEditor() const { return true; }
 
-// The saved state (parameter tree, step locks, MIDI map and settings) comes with the state format;
-// until then the host saves nothing and restores nothing.
-void VornSarvelProcessor::getStateInformation (juce::MemoryBlock&) {}
-void VornSarvelProcessor::setStateInformation (const void*, int) {}
+// getStateInformation and setStateInformation are the saved state, in SavedState.cpp.
 
 bool VornSarvelProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
 {
@@ -101,12 +98,7 @@ bool VornSarvelProcessor::isBusesLayoutSupported (const BusesLayout& layouts) co
     return layouts.getMainOutputChannelSet() == juce::AudioChannelSet::stereo();
 }
 
-// The MIDI service (learn results, actions, program changes) runs here every 100 ms, then the step locks
-// are copied into the engine, so an edit, an undo or a redo of a lock is heard within one tick.
-void VornSarvelProcessor::timerCallback()
-{
-    pushStepLocks();
-}
+// timerCallback and runMidi are the MIDI service, in MidiService.cpp.
 
 //==============================================================================
 juce::AudioProcessorValueTreeState::ParameterLayout VornSarvelProcessor::createLayout()

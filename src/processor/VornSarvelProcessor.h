@@ -124,6 +124,52 @@ public:
     static juce::Identifier lockId (int line, int step, char kind);
 
     //==============================================================================
+    // Saved state and user presets (message thread).
+
+    // A deep copy of the parameter tree (every current value written into its PARAM child first, the step
+    // locks in "LOCKS") with the preset name and the version on its root: the body of the saved state and
+    // of a user preset file.
+    juce::ValueTree makeStateTree();
+
+    // <music>/Pellwick/VORN SARVEL/Presets; not created here.
+    static juce::File getUserPresetFolder();
+
+    // The file the SAVE key proposes for a preset name: the name made a legal file name, with the extension
+    // "vornsarvel", always directly inside the preset folder (a name can never climb out of it or hide the
+    // file). Invalid without a home folder.
+    static juce::File getUserPresetFile (const juce::String& name);
+
+    // The "*.vornsarvel" files directly in the preset folder (no subfolders), in natural order of their names.
+    static juce::Array<juce::File> getUserPresetFiles();
+
+    // Writes the sound to a user preset file (the extension forced to "vornsarvel", its folder made when
+    // missing), in the framework's default XML text form, under the file's name. Only a file written
+    // whole renames the current sound; on failure presetName stays as it was and the result says why.
+    juce::Result saveUserPreset (const juce::File& chosen);
+
+    // Loads a user preset file as one undo step named after the file: the catalogue defaults overlaid with
+    // its PARAM values, its step locks in place of the current ones, the file name as the preset name. A file
+    // that does not parse or has another root changes nothing and gives false.
+    bool loadUserPreset (const juce::File& file);
+
+    //==============================================================================
+    // The MIDI service, run by the 100 ms timer on the message thread.
+
+    // One pass: the learn watchdog's hints, a freshly learned link saved and reported, a program change, a
+    // MIDI action. Every text goes through onStatus.
+    void runMidi();
+
+    // The RANDOM dock's state as the editor keeps it under its settings key "random": the amount in percent,
+    // "|", then the ticked part names separated by single blanks. Without "|" the defaults: 60 % of FIELD,
+    // LINES, SHAPE and FILTER.
+    struct RandomSetting
+    {
+        juce::StringArray parts;
+        float amount = 0.6f; // 0..1
+    };
+    static RandomSetting parseRandomSetting (const juce::String& text);
+
+    //==============================================================================
     // Members in declaration order, which is also their construction order.
 
     // Shows one status line. The editor installs it when it opens and clears it when it closes; while it
@@ -178,6 +224,12 @@ public:
 
 private:
     void timerCallback() override;
+
+    // Before a restore: a parameter without a PARAM child, or whose value is no finite number, and a step lock
+    // that is no finite number keep what the processor holds.
+    void keepFiniteValues (juce::ValueTree& tree) const;
+    // The first factory preset named exactly name, -1 when none.
+    static int factoryIndexOf (const juce::String& name);
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VornSarvelProcessor)
 };

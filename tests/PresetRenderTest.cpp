@@ -61,14 +61,16 @@ TEST (PresetRender, EveryPresetIsFiniteWithinTheCeilingAndAudible)
     std::vector<Render> renders (presets.size());
 
     // Presets render independently, so they share out over a few threads.
-    std::atomic<size_t> next { 0 };
+    std::atomic<size_t> next{ 0 };
     std::vector<std::thread> workers;
     const unsigned threads = std::clamp (std::thread::hardware_concurrency(), 1u, 6u);
     for (unsigned t = 0; t < threads; ++t)
-        workers.emplace_back ([&] {
-            for (size_t i = next++; i < presets.size(); i = next++)
-                renders[i] = renderPreset (presets[i]);
-        });
+        workers.emplace_back (
+            [&]
+            {
+                for (size_t i = next++; i < presets.size(); i = next++)
+                    renders[i] = renderPreset (presets[i]);
+            });
     for (auto& w : workers)
         w.join();
 

@@ -24,7 +24,7 @@ protected:
     static Values expectedAfterLoading (int index)
     {
         const auto& preset = getFactoryPresets()[(size_t) index];
-        Values v {};
+        Values v{};
         for (int j = 0; j < numParams; ++j)
             v[(size_t) j] = getParamSpec (j).defaultValue;
         if (preset.category != "INIT")
@@ -96,11 +96,11 @@ TEST (HistoryNames, LabelOf)
         juce::String name, label;
     };
     const Case cases[] = {
-        { "EUCLID C", "EUCLID C" },                 // bare labels show as they are
+        { "EUCLID C", "EUCLID C" }, // bare labels show as they are
         { "", "CHANGE" },
         { sep + "1700000000000", "CHANGE" },
         { "RANDOM  FIELD" + sep + "12" + sep + "x", "RANDOM  FIELD" },
-        { "change", "change" },                     // compared case-sensitively, not replaced
+        { "change", "change" }, // compared case-sensitively, not replaced
     };
     for (const auto& c : cases)
         EXPECT_EQ (HistoryPanel::labelOf (c.name), c.label) << c.name;
@@ -114,9 +114,18 @@ TEST_F (Programs, MidiTargetNames)
         const char* text;
     };
     const Case cases[] = {
-        { 0, "ROOT" }, { lineIndex (1, cutoff), "B CUTOFF" }, { 317, "F BOWL SEND" }, { -1, "" }, { 318, "" },
-        { 99999, "" }, { 100000, "RANDOM" }, { 100001, "NEXT PRESET" }, { 100002, "PREVIOUS PRESET" },
-        { 100003, "UNDO" }, { 100004, "REDO" }, { 100005, "" },
+        { 0, "ROOT" },
+        { lineIndex (1, cutoff), "B CUTOFF" },
+        { 317, "F BOWL SEND" },
+        { -1, "" },
+        { 318, "" },
+        { 99999, "" },
+        { 100000, "RANDOM" },
+        { 100001, "NEXT PRESET" },
+        { 100002, "PREVIOUS PRESET" },
+        { 100003, "UNDO" },
+        { 100004, "REDO" },
+        { 100005, "" },
     };
     for (const auto& c : cases)
         EXPECT_EQ (processor.describeMidiTarget (c.target), c.text) << c.target;
@@ -157,7 +166,7 @@ TEST_F (Programs, PresetsStartFromSilenceExceptInit)
     EXPECT_EQ (v[(size_t) surf_distance], 0.15f);
 
     processor.loadFactoryPreset (0);
-    Values defaults {};
+    Values defaults{};
     for (int j = 0; j < numParams; ++j)
         defaults[(size_t) j] = getParamSpec (j).defaultValue;
     expectValues (processor.currentValues(), defaults);
@@ -299,7 +308,7 @@ TEST_F (Programs, RollsKeepTheSoundBeforeTheSeriesAndTheOriginalViewStartsANewOn
     processor.loadFactoryPreset (12);
     const auto original = processor.currentValues();
 
-    Values last {};
+    Values last{};
     for (int n = 0; n < 3; ++n)
     {
         last = roll (random, text);
@@ -328,6 +337,15 @@ TEST_F (Programs, RollsKeepTheSoundBeforeTheSeriesAndTheOriginalViewStartsANewOn
     processor.loadFactoryPreset (1); // a preset ends the comparison
     EXPECT_FALSE (processor.valuesBeforeRandom.has_value());
     EXPECT_FALSE (processor.comparing);
+}
+
+TEST_F (Programs, EveryWholeSoundMakesControllersPickUpAfresh)
+{
+    ASSERT_NE (processor.midiMap, nullptr);
+    const int before = processor.midiMap->generation.load();
+    processor.loadFactoryPreset (7);
+    processor.setValues (processor.currentValues(), HistoryPanel::name ("RESET  ALL")); // even when nothing moves
+    EXPECT_EQ (processor.midiMap->generation.load(), before + 2);
 }
 
 TEST_F (Programs, ARollThatChangesNothingLeavesNoStep)

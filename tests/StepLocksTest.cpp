@@ -52,16 +52,11 @@ TEST_F (StepLocks, SettingClampsAndRemoves)
         juce::var storedLevel;
     };
     const Case cases[] = {
-        { 0, 1.0f, {}, {} },
-        { 20, 0.5f, 12, 0.5 },
-        { -20, 0.5f, -12, 0.5 },
-        { 3, 1.0f, 3, {} },
-        { 3, 0.9995f, 3, {} },
-        { 3, 0.999f, 3, {} },
-        { 3, 1.5f, 3, {} },
-        { 0, -0.2f, {}, 0.0 }, // a silent step is still a lock
-        { 0, 0.25f, {}, 0.25 },
-        { 5, std::numeric_limits<float>::quiet_NaN(), 5, {} },
+        { 0, 1.0f, {}, {} },     { 20, 0.5f, 12, 0.5 },
+        { -20, 0.5f, -12, 0.5 }, { 3, 1.0f, 3, {} },
+        { 3, 0.9995f, 3, {} },   { 3, 0.999f, 3, {} },
+        { 3, 1.5f, 3, {} },      { 0, -0.2f, {}, 0.0 }, // a silent step is still a lock
+        { 0, 0.25f, {}, 0.25 },  { 5, std::numeric_limits<float>::quiet_NaN(), 5, {} },
     };
 
     for (const auto& c : cases)

@@ -10,9 +10,32 @@ namespace
 {
 
 // Lines A..F, sources and play modes by their choice numbers.
-enum Letter : int { A, B, C, D, E, F };
-enum Source : int { sine, pulse, fm, ring, band, noise, particle };
-enum PlayMode : int { playDrone, playKeys, playEuclid, playFollow };
+enum Letter : int
+{
+    A,
+    B,
+    C,
+    D,
+    E,
+    F
+};
+enum Source : int
+{
+    sine,
+    pulse,
+    fm,
+    ring,
+    band,
+    noise,
+    particle
+};
+enum PlayMode : int
+{
+    playDrone,
+    playKeys,
+    playEuclid,
+    playFollow
+};
 
 // One (offset, value) pair of a line block.
 struct LinePair
@@ -75,8 +98,22 @@ std::vector<FactoryPreset> build()
              .v (surf_distance, 0.3f)
              .v (space_mix, 0.35f)
              .v (space_decay, 9)
-             .ln (A, { { on, 1 }, { source, sine }, { play, playDrone }, { sustain, 1 }, { twin, 1 }, { beat, 0.12f }, { level, 0.55f } })
-             .ln (B, { { on, 1 }, { source, sine }, { play, playDrone }, { sustain, 1 }, { ratio, 3 }, { twin, 1 }, { beat, 0.21f }, { level, 0.35f }, { pan, 0.3f } }));
+             .ln (A, { { on, 1 },
+                       { source, sine },
+                       { play, playDrone },
+                       { sustain, 1 },
+                       { twin, 1 },
+                       { beat, 0.12f },
+                       { level, 0.55f } })
+             .ln (B, { { on, 1 },
+                       { source, sine },
+                       { play, playDrone },
+                       { sustain, 1 },
+                       { ratio, 3 },
+                       { twin, 1 },
+                       { beat, 0.21f },
+                       { level, 0.35f },
+                       { pan, 0.3f } }));
 
     // Two harmonic drones under a cloud of sine grains scattered over the first ten harmonics.
     add (Builder ("Ten Thousand", "SINE")
@@ -90,7 +127,14 @@ std::vector<FactoryPreset> build()
              .drone (B, sine)
              .ln (B, { { ratio, 3 }, { beat, 0.25f }, { level, 0.12f }, { pan, 0.4f } })
              .drone (F, particle)
-             .ln (F, { { ratio, 4 }, { octave, 1 }, { char_a, 0.8f }, { char_b, 0.35f }, { char_c, 0.8f }, { level, 0.8f }, { space_send, 0.9f }, { attack, 3 } })
+             .ln (F, { { ratio, 4 },
+                       { octave, 1 },
+                       { char_a, 0.8f },
+                       { char_b, 0.35f },
+                       { char_c, 0.8f },
+                       { level, 0.8f },
+                       { space_send, 0.9f },
+                       { attack, 3 } })
              .v (surf_distance, 0.25f)
              .v (mat1_amt, 0.15f));
 
@@ -120,9 +164,21 @@ std::vector<FactoryPreset> build()
              .drone (B, sine)
              .ln (B, { { ratio, 3 }, { beat, 0.35f }, { level, 0.25f }, { attack, 7 }, { pan, -0.3f } })
              .drone (C, sine)
-             .ln (C, { { ratio, 5 }, { octave, 1 }, { twin, 1 }, { beat, 0.5f }, { level, 0.18f }, { attack, 9 }, { pan, 0.45f }, { echo_send, 0.1f } })
+             .ln (C, { { ratio, 5 },
+                       { octave, 1 },
+                       { twin, 1 },
+                       { beat, 0.5f },
+                       { level, 0.18f },
+                       { attack, 9 },
+                       { pan, 0.45f },
+                       { echo_send, 0.1f } })
              .drone (E, sine)
-             .ln (E, { { ratio, 8 }, { octave, 1 }, { beat, 0.8f }, { level, 0.12f }, { attack, 12 }, { space_send, 0.95f } })
+             .ln (E, { { ratio, 8 },
+                       { octave, 1 },
+                       { beat, 0.8f },
+                       { level, 0.12f },
+                       { attack, 12 },
+                       { space_send, 0.95f } })
              .v (move2_sync, 0)
              .v (move2_rate, 0.07f)
              .v (mat2_src, 2)
@@ -160,9 +216,31 @@ std::vector<FactoryPreset> build()
              .v (fine, 0)
              .v (surf_tarnish, 0)
              .drone (A, sine)
-             .ln (A, { { lock, 1 }, { hz, 440 }, { twin, 0 }, { char_b, 0 }, { level, 0.35f }, { pan, 0 }, { attack, 0.05f }, { release, 0.05f }, { echo_send, 0 }, { space_send, 0 }, { detune, 0 } })
+             .ln (A, { { lock, 1 },
+                       { hz, 440 },
+                       { twin, 0 },
+                       { char_b, 0 },
+                       { level, 0.35f },
+                       { pan, 0 },
+                       { attack, 0.05f },
+                       { release, 0.05f },
+                       { echo_send, 0 },
+                       { space_send, 0 },
+                       { detune, 0 } })
              .struck (C, sine, playEuclid)
-             .ln (C, { { lock, 1 }, { hz, 1000 }, { char_a, 0 }, { char_b, 0 }, { level, 0.3f }, { pan, 0 }, { decay, 0.25f }, { release, 0.02f }, { rate, 10 }, { steps, 4 }, { pulses, 1 }, { echo_send, 0 }, { space_send, 0 } }));
+             .ln (C, { { lock, 1 },
+                       { hz, 1000 },
+                       { char_a, 0 },
+                       { char_b, 0 },
+                       { level, 0.3f },
+                       { pan, 0 },
+                       { decay, 0.25f },
+                       { release, 0.02f },
+                       { rate, 10 },
+                       { steps, 4 },
+                       { pulses, 1 },
+                       { echo_send, 0 },
+                       { space_send, 0 } }));
 
     //==========================================================================================
     // Binaural: each ear hears its own sine, 6 Hz and 4 Hz apart, almost dry.
@@ -185,7 +263,13 @@ std::vector<FactoryPreset> build()
              .drone (B, sine)
              .ln (B, { { ratio, 4 }, { detune, 7 }, { beat, 1.1f }, { level, 0.3f }, { pan, 0.6f }, { split, 0 } })
              .drone (C, sine)
-             .ln (C, { { ratio, 6 }, { octave, 0 }, { detune, -5 }, { twin, 1 }, { beat, 0.45f }, { level, 0.2f }, { pan, 0 } })
+             .ln (C, { { ratio, 6 },
+                       { octave, 0 },
+                       { detune, -5 },
+                       { twin, 1 },
+                       { beat, 0.45f },
+                       { level, 0.2f },
+                       { pan, 0 } })
              .drone (D, sine)
              .ln (D, { { ratio, 6 }, { octave, 0 }, { detune, 4 }, { level, 0.18f } })
              .v (move2_sync, 0)
@@ -244,8 +328,33 @@ std::vector<FactoryPreset> build()
              .v (echo_on, 1)
              .v (echo_mix, 0.25f)
              .ln (A, { { on, 1 }, { source, sine }, { play, playDrone }, { sustain, 1 }, { level, 0.22f } })
-             .ln (C, { { on, 1 }, { source, pulse }, { play, playEuclid }, { sustain, 0 }, { attack, 0 }, { ratio, 8 }, { octave, 2 }, { pulses, 7 }, { steps, 16 }, { rate, 4 }, { decay, 0.14f }, { level, 0.4f } })
-             .ln (D, { { on, 1 }, { source, pulse }, { play, playEuclid }, { sustain, 0 }, { attack, 0 }, { ratio, 12 }, { octave, 1 }, { char_a, 0.217294f }, { char_b, 0.2f }, { decay, 0.08f }, { steps, 12 }, { pulses, 5 }, { rate, 4 }, { level, 0.3f }, { pan, 0.5f } }));
+             .ln (C, { { on, 1 },
+                       { source, pulse },
+                       { play, playEuclid },
+                       { sustain, 0 },
+                       { attack, 0 },
+                       { ratio, 8 },
+                       { octave, 2 },
+                       { pulses, 7 },
+                       { steps, 16 },
+                       { rate, 4 },
+                       { decay, 0.14f },
+                       { level, 0.4f } })
+             .ln (D, { { on, 1 },
+                       { source, pulse },
+                       { play, playEuclid },
+                       { sustain, 0 },
+                       { attack, 0 },
+                       { ratio, 12 },
+                       { octave, 1 },
+                       { char_a, 0.217294f },
+                       { char_b, 0.2f },
+                       { decay, 0.08f },
+                       { steps, 12 },
+                       { pulses, 5 },
+                       { rate, 4 },
+                       { level, 0.3f },
+                       { pan, 0.5f } }));
 
     // Drops whose rate swings from single clicks up into a buzzing tone and back, into a BUCKET echo.
     add (Builder ("Pulse Into Tone", "CLICK")
@@ -282,9 +391,23 @@ std::vector<FactoryPreset> build()
              .drone (A, sine)
              .ln (A, { { level, 0.15f }, { twin, 0 } })
              .struck (C, pulse, playEuclid)
-             .ln (C, { { ratio, 8 }, { octave, 1 }, { steps, 16 }, { pulses, 5 }, { decay, 0.12f }, { level, 0.35f }, { pan, -0.5f } })
+             .ln (C, { { ratio, 8 },
+                       { octave, 1 },
+                       { steps, 16 },
+                       { pulses, 5 },
+                       { decay, 0.12f },
+                       { level, 0.35f },
+                       { pan, -0.5f } })
              .struck (D, sine, playEuclid)
-             .ln (D, { { ratio, 5 }, { octave, 1 }, { rate, 4 }, { steps, 16 }, { pulses, 3 }, { rotate, 2 }, { decay, 0.3f }, { level, 0.3f }, { pan, 0.5f } })
+             .ln (D, { { ratio, 5 },
+                       { octave, 1 },
+                       { rate, 4 },
+                       { steps, 16 },
+                       { pulses, 3 },
+                       { rotate, 2 },
+                       { decay, 0.3f },
+                       { level, 0.3f },
+                       { pan, 0.5f } })
              .struck (E, fm, playEuclid)
              .ln (E, { { ratio, 12 }, { pulses, 7 }, { release, 0.25f } }));
 
@@ -297,11 +420,25 @@ std::vector<FactoryPreset> build()
              .v (echo_on, 1)
              .v (echo_mix, 0.12f)
              .struck (C, pulse, playEuclid)
-             .ln (C, { { ratio, 16 }, { octave, 2 }, { char_b, 0 }, { rate, 2 }, { steps, 16 }, { pulses, 9 }, { prob, 0.7f }, { decay, 0.01f }, { level, 0.45f } })
+             .ln (C, { { ratio, 16 },
+                       { octave, 2 },
+                       { char_b, 0 },
+                       { rate, 2 },
+                       { steps, 16 },
+                       { pulses, 9 },
+                       { prob, 0.7f },
+                       { decay, 0.01f },
+                       { level, 0.45f } })
              .drone (F, particle)
              .ln (F, { { octave, 2 }, { char_a, 0.5f }, { char_b, 0 }, { char_c, 0.5f }, { level, 0.35f } })
              .struck (D, sine, playEuclid)
-             .ln (D, { { char_c, 1 }, { decay, 0.003f }, { release, 0.003f }, { rate, 7 }, { steps, 5 }, { pulses, 2 }, { level, 0.4f } }));
+             .ln (D, { { char_c, 1 },
+                       { decay, 0.003f },
+                       { release, 0.003f },
+                       { rate, 7 },
+                       { steps, 5 },
+                       { pulses, 2 },
+                       { level, 0.4f } }));
 
     //==========================================================================================
     // Short shift registers clocked at pitch: a looping bit pattern below, a tone of bits above.
@@ -316,7 +453,15 @@ std::vector<FactoryPreset> build()
              .drone (A, noise)
              .ln (A, { { char_a, 0.75f }, { char_b, 0.2f }, { octave, -1 }, { char_c, 0.3f }, { level, 0.25f } })
              .struck (C, noise, playEuclid)
-             .ln (C, { { char_a, 0.75f }, { char_b, 0 }, { ratio, 8 }, { octave, 2 }, { steps, 16 }, { pulses, 6 }, { decay, 0.08f }, { level, 0.35f }, { pan, 0.4f } })
+             .ln (C, { { char_a, 0.75f },
+                       { char_b, 0 },
+                       { ratio, 8 },
+                       { octave, 2 },
+                       { steps, 16 },
+                       { pulses, 6 },
+                       { decay, 0.08f },
+                       { level, 0.35f },
+                       { pan, 0.4f } })
              .v (break_on, 1)
              .v (break_bits, 6)
              .v (break_rate, 12000)
@@ -335,9 +480,22 @@ std::vector<FactoryPreset> build()
              .v (echo_mix, 0.15f)
              .v (echo_type, 1)
              .drone (F, particle)
-             .ln (F, { { octave, 2 }, { char_a, 0.55f }, { char_b, 0.2f }, { char_c, 0.9f }, { level, 0.7f }, { space_send, 0.4f } })
+             .ln (F, { { octave, 2 },
+                       { char_a, 0.55f },
+                       { char_b, 0.2f },
+                       { char_c, 0.9f },
+                       { level, 0.7f },
+                       { space_send, 0.4f } })
              .struck (C, pulse, playEuclid)
-             .ln (C, { { ratio, 12 }, { octave, 2 }, { rate, 2 }, { steps, 16 }, { pulses, 5 }, { prob, 0.6f }, { decay, 0.05f }, { level, 0.3f }, { pan, -0.5f } })
+             .ln (C, { { ratio, 12 },
+                       { octave, 2 },
+                       { rate, 2 },
+                       { steps, 16 },
+                       { pulses, 5 },
+                       { prob, 0.6f },
+                       { decay, 0.05f },
+                       { level, 0.3f },
+                       { pan, -0.5f } })
              .drone (A, sine)
              .ln (A, { { octave, -1 }, { twin, 0 }, { level, 0.07f }, { char_b, 0.6f } })
              .v (break_fold, 0.15f)
@@ -358,9 +516,29 @@ std::vector<FactoryPreset> build()
              .v (break_bits, 10)
              .v (space_mix, 0.12f)
              .struck (C, sine, playEuclid)
-             .ln (C, { { ratio, 2 }, { octave, 1 }, { twin, 0 }, { rate, 4 }, { steps, 16 }, { pulses, 7 }, { decay, 0.08f }, { release, 0.02f }, { curve, 1 }, { level, 0.3f }, { pan, -0.3f } })
+             .ln (C, { { ratio, 2 },
+                       { octave, 1 },
+                       { twin, 0 },
+                       { rate, 4 },
+                       { steps, 16 },
+                       { pulses, 7 },
+                       { decay, 0.08f },
+                       { release, 0.02f },
+                       { curve, 1 },
+                       { level, 0.3f },
+                       { pan, -0.3f } })
              .struck (D, noise, playEuclid)
-             .ln (D, { { char_a, 0.75f }, { char_b, 0.35f }, { ratio, 3 }, { octave, 1 }, { rate, 3 }, { steps, 12 }, { pulses, 5 }, { decay, 0.1f }, { release, 0.05f }, { level, 0.25f }, { pan, 0.4f } })
+             .ln (D, { { char_a, 0.75f },
+                       { char_b, 0.35f },
+                       { ratio, 3 },
+                       { octave, 1 },
+                       { rate, 3 },
+                       { steps, 12 },
+                       { pulses, 5 },
+                       { decay, 0.1f },
+                       { release, 0.05f },
+                       { level, 0.25f },
+                       { pan, 0.4f } })
              .drone (A, pulse)
              .ln (A, { { char_a, 0.6f }, { char_b, 0.9f }, { octave, -1 }, { level, 0.12f } }));
 
@@ -402,11 +580,17 @@ std::vector<FactoryPreset> build()
              .v (space_type, 2)
              .v (space_mix, 0.3f)
              .drone (A, ring)
-             .ln (A, { { char_a, 0.25f }, { char_b, 0.8f }, { char_c, 0.2f }, { level, 0.35f }, { pan, -0.6f }, { echo_send, 0.4f } })
+             .ln (A, { { char_a, 0.25f },
+                       { char_b, 0.8f },
+                       { char_c, 0.2f },
+                       { level, 0.35f },
+                       { pan, -0.6f },
+                       { echo_send, 0.4f } })
              .drone (B, ring)
              .ln (B, { { char_a, 0.6875f }, { char_b, 0.9f }, { level, 0.3f }, { pan, 0.6f }, { echo_send, 0.4f } })
              .struck (C, sine, playEuclid)
-             .ln (C, { { ratio, 13 }, { octave, 1 }, { decay, 0.5f }, { release, 0.6f }, { pulses, 3 }, { level, 0.25f } })
+             .ln (C,
+                  { { ratio, 13 }, { octave, 1 }, { decay, 0.5f }, { release, 0.6f }, { pulses, 3 }, { level, 0.25f } })
              .v (out_width, 1.6f));
 
     // A sweeping FM drone caught in tiny loops: BREAK repeats a 1/32 triplet slice on most beats.
@@ -462,7 +646,12 @@ std::vector<FactoryPreset> build()
              .drone (A, fm)
              .ln (A, { { char_a, 0.25f }, { char_b, 0.35f }, { char_c, 0.4f }, { level, 0.4f }, { echo_send, 0.5f } })
              .drone (B, sine)
-             .ln (B, { { ratio, 8 }, { char_b, 1 }, { level, 0.3f }, { filter, 2 }, { cutoff, 1200 }, { echo_send, 0.4f } }));
+             .ln (B, { { ratio, 8 },
+                       { char_b, 1 },
+                       { level, 0.3f },
+                       { filter, 2 },
+                       { cutoff, 1200 },
+                       { echo_send, 0.4f } }));
 
     // Narrow noise sung into the BOWL while a BREAK feedback loop tuned to the root howls with it.
     add (Builder ("Howl In The Bowl", "DIRT")
@@ -495,9 +684,24 @@ std::vector<FactoryPreset> build()
              .v (space_mix, 0.35f)
              .v (space_decay, 8)
              .struck (D, fm, playEuclid)
-             .ln (D, { { char_a, 0.3125f }, { char_b, 0.45f }, { decay, 4 }, { release, 4 }, { rate, 13 }, { steps, 4 }, { pulses, 3 }, { level, 0.45f }, { ratio, 2 } })
+             .ln (D, { { char_a, 0.3125f },
+                       { char_b, 0.45f },
+                       { decay, 4 },
+                       { release, 4 },
+                       { rate, 13 },
+                       { steps, 4 },
+                       { pulses, 3 },
+                       { level, 0.45f },
+                       { ratio, 2 } })
              .struck (E, sine, playFollow)
-             .ln (E, { { ratio, 5 }, { octave, 1 }, { follow, 3 }, { rotate, 1 }, { rate, 10 }, { decay, 2.5f }, { release, 2.5f }, { level, 0.3f } }));
+             .ln (E, { { ratio, 5 },
+                       { octave, 1 },
+                       { follow, 3 },
+                       { rotate, 1 },
+                       { rate, 10 },
+                       { decay, 2.5f },
+                       { release, 2.5f },
+                       { level, 0.3f } }));
 
     // Pulses plucking a BREAK feedback loop of 2.27 ms: a folded, ringing wire on a SPRING.
     add (Builder ("Feedback Wire", "DIRT")
@@ -530,7 +734,13 @@ std::vector<FactoryPreset> build()
              .v (bowl_hammer, 0.2f)
              .v (bowl_level, 0.7f)
              .v (a_bowl_send, 0.9f)
-             .ln (A, { { on, 1 }, { source, sine }, { play, playDrone }, { sustain, 1 }, { level, 0.08f }, { attack, 3 }, { twin, 0 } })
+             .ln (A, { { on, 1 },
+                       { source, sine },
+                       { play, playDrone },
+                       { sustain, 1 },
+                       { level, 0.08f },
+                       { attack, 3 },
+                       { twin, 0 } })
              .v (mat2_src, 1)
              .v (mat2_dst, 8)
              .v (mat2_amt, 0.5f)
@@ -549,7 +759,8 @@ std::vector<FactoryPreset> build()
              .v (bowl_ratio, 2)
              .v (space_mix, 0.35f)
              .struck (D, sine, playEuclid)
-             .ln (D, { { level, 0.12f }, { rate, 14 }, { steps, 1 }, { pulses, 1 }, { decay, 0.05f }, { release, 0.05f } })
+             .ln (D,
+                  { { level, 0.12f }, { rate, 14 }, { steps, 1 }, { pulses, 1 }, { decay, 0.05f }, { release, 0.05f } })
              .v (d_bowl_send, 1)
              .v (bowl_doublet, 0.5f)
              .v (bowl_position, 0.2f)
@@ -568,10 +779,25 @@ std::vector<FactoryPreset> build()
              .v (space_mix, 0.4f)
              .v (space_decay, 10)
              .struck (C, sine, playEuclid)
-             .ln (C, { { ratio, 5 }, { octave, 1 }, { rate, 10 }, { steps, 8 }, { pulses, 3 }, { decay, 0.4f }, { release, 0.4f }, { level, 0.3f } })
+             .ln (C, { { ratio, 5 },
+                       { octave, 1 },
+                       { rate, 10 },
+                       { steps, 8 },
+                       { pulses, 3 },
+                       { decay, 0.4f },
+                       { release, 0.4f },
+                       { level, 0.3f } })
              .v (c_bowl_send, 0.8f)
              .struck (D, fm, playFollow)
-             .ln (D, { { follow, 2 }, { rotate, 2 }, { rate, 7 }, { ratio, 7 }, { octave, 1 }, { decay, 1.5f }, { release, 1.5f }, { level, 0.2f }, { char_b, 0.2f } })
+             .ln (D, { { follow, 2 },
+                       { rotate, 2 },
+                       { rate, 7 },
+                       { ratio, 7 },
+                       { octave, 1 },
+                       { decay, 1.5f },
+                       { release, 1.5f },
+                       { level, 0.2f },
+                       { char_b, 0.2f } })
              .v (echo_on, 1)
              .v (echo_mix, 0.2f));
 
@@ -587,7 +813,13 @@ std::vector<FactoryPreset> build()
              .v (eq_high_cut, 1800)
              .v (space_mix, 0.5f)
              .struck (D, sine, playEuclid)
-             .ln (D, { { octave, 0 }, { level, 0.3f }, { rate, 14 }, { steps, 2 }, { pulses, 1 }, { decay, 0.5f }, { release, 1 } })
+             .ln (D, { { octave, 0 },
+                       { level, 0.3f },
+                       { rate, 14 },
+                       { steps, 2 },
+                       { pulses, 1 },
+                       { decay, 0.5f },
+                       { release, 1 } })
              .v (bowl_level, 0.07f)
              .v (mat2_src, 1)
              .v (mat2_dst, 1)
@@ -619,9 +851,31 @@ std::vector<FactoryPreset> build()
              .v (space_mix, 0.3f)
              .v (space_decay, 5)
              .struck (D, fm, playEuclid)
-             .ln (D, { { ratio, 2 }, { octave, 1 }, { char_a, 0.375f }, { char_b, 0.35f }, { char_c, 0.05f }, { attack, 0.001f }, { decay, 1.2f }, { release, 1.2f }, { curve, 1 }, { rate, 7 }, { steps, 8 }, { pulses, 5 }, { level, 0.35f }, { pan, -0.2f } })
+             .ln (D, { { ratio, 2 },
+                       { octave, 1 },
+                       { char_a, 0.375f },
+                       { char_b, 0.35f },
+                       { char_c, 0.05f },
+                       { attack, 0.001f },
+                       { decay, 1.2f },
+                       { release, 1.2f },
+                       { curve, 1 },
+                       { rate, 7 },
+                       { steps, 8 },
+                       { pulses, 5 },
+                       { level, 0.35f },
+                       { pan, -0.2f } })
              .struck (E, sine, playEuclid)
-             .ln (E, { { ratio, 3 }, { octave, 1 }, { rate, 4 }, { steps, 16 }, { pulses, 3 }, { rotate, 2 }, { decay, 0.6f }, { release, 0.6f }, { level, 0.2f }, { pan, 0.3f } }));
+             .ln (E, { { ratio, 3 },
+                       { octave, 1 },
+                       { rate, 4 },
+                       { steps, 16 },
+                       { pulses, 3 },
+                       { rotate, 2 },
+                       { decay, 0.6f },
+                       { release, 0.6f },
+                       { level, 0.2f },
+                       { pan, 0.3f } }));
 
     // Sines on the singing bowl's own inharmonic modes, a bright BOWL body ringing under them.
     add (Builder ("Cold Bowl", "BELLS")
@@ -635,7 +889,14 @@ std::vector<FactoryPreset> build()
              .v (bowl_bright, 0.8f)
              .v (bowl_doublet, 0.9f)
              .struck (C, sine, playEuclid)
-             .ln (C, { { ratio, 1 }, { octave, 0 }, { rate, 13 }, { steps, 3 }, { pulses, 2 }, { decay, 3 }, { release, 3 }, { level, 0.2f } })
+             .ln (C, { { ratio, 1 },
+                       { octave, 0 },
+                       { rate, 13 },
+                       { steps, 3 },
+                       { pulses, 2 },
+                       { decay, 3 },
+                       { release, 3 },
+                       { level, 0.2f } })
              .drone (A, sine)
              .ln (A, { { ratio, 2 }, { level, 0.08f }, { char_a, 0.2f }, { attack, 6 } })
              .v (bowl_level, 0.3f));
@@ -648,9 +909,26 @@ std::vector<FactoryPreset> build()
              .v (space_decay, 14)
              .v (space_size, 0.95f)
              .struck (D, fm, playEuclid)
-             .ln (D, { { ratio, 2 }, { octave, 0 }, { char_a, 0.1875f }, { char_b, 0.3f }, { attack, 0.005f }, { decay, 12 }, { release, 12 }, { rate, 15 }, { steps, 1 }, { pulses, 1 }, { level, 0.5f } })
+             .ln (D, { { ratio, 2 },
+                       { octave, 0 },
+                       { char_a, 0.1875f },
+                       { char_b, 0.3f },
+                       { attack, 0.005f },
+                       { decay, 12 },
+                       { release, 12 },
+                       { rate, 15 },
+                       { steps, 1 },
+                       { pulses, 1 },
+                       { level, 0.5f } })
              .struck (E, sine, playFollow)
-             .ln (E, { { ratio, 3 }, { octave, 0 }, { follow, 3 }, { rotate, 0 }, { sustain, 0 }, { decay, 9 }, { release, 9 }, { level, 0.25f } }));
+             .ln (E, { { ratio, 3 },
+                       { octave, 0 },
+                       { follow, 3 },
+                       { rotate, 0 },
+                       { sustain, 0 },
+                       { decay, 9 },
+                       { release, 9 },
+                       { level, 0.25f } }));
 
     // The bell's nominal partial struck on halves with a click, a tuned BELL body and its hum beneath.
     add (Builder ("Nominal", "BELLS")
@@ -663,7 +941,15 @@ std::vector<FactoryPreset> build()
              .v (bowl_level, 0.1f)
              .v (space_mix, 0.35f)
              .struck (D, sine, playEuclid)
-             .ln (D, { { ratio, 5 }, { octave, 0 }, { rate, 12 }, { steps, 5 }, { pulses, 2 }, { decay, 2.5f }, { release, 2.5f }, { level, 0.3f }, { char_c, 0.4f } })
+             .ln (D, { { ratio, 5 },
+                       { octave, 0 },
+                       { rate, 12 },
+                       { steps, 5 },
+                       { pulses, 2 },
+                       { decay, 2.5f },
+                       { release, 2.5f },
+                       { level, 0.3f },
+                       { char_c, 0.4f } })
              .drone (A, sine)
              .ln (A, { { ratio, 5 }, { octave, -1 }, { level, 0.12f }, { beat, 0.4f } })
              .v (d_bowl_send, 0.5f)
@@ -697,10 +983,24 @@ std::vector<FactoryPreset> build()
              .v (bowl_position, 0.1f)
              .v (space_mix, 0.3f)
              .struck (C, sine, playEuclid)
-             .ln (C, { { ratio, 1 }, { octave, 1 }, { rate, 7 }, { steps, 8 }, { pulses, 3 }, { decay, 1.5f }, { release, 1.5f }, { level, 0.25f } })
+             .ln (C, { { ratio, 1 },
+                       { octave, 1 },
+                       { rate, 7 },
+                       { steps, 8 },
+                       { pulses, 3 },
+                       { decay, 1.5f },
+                       { release, 1.5f },
+                       { level, 0.25f } })
              .v (c_bowl_send, 0.8f)
              .struck (D, sine, playFollow)
-             .ln (D, { { ratio, 2 }, { octave, 1 }, { follow, 2 }, { rotate, 3 }, { rate, 4 }, { decay, 1 }, { release, 1 }, { level, 0.2f } }));
+             .ln (D, { { ratio, 2 },
+                       { octave, 1 },
+                       { follow, 2 },
+                       { rotate, 3 },
+                       { rate, 4 },
+                       { decay, 1 },
+                       { release, 1 },
+                       { level, 0.2f } }));
 
     // Prime ratios alloyed: a ring-modulated drone, a thin FM line and a bowed PLATE body.
     add (Builder ("Amalgam", "METAL")
@@ -721,8 +1021,34 @@ std::vector<FactoryPreset> build()
              .v (root, 73.4f)
              .v (space_mix, 0.4f)
              .v (space_decay, 10)
-             .ln (D, { { on, 1 }, { source, fm }, { play, playEuclid }, { sustain, 0 }, { attack, 0 }, { octave, 0 }, { char_a, 0.1875f }, { char_b, 0.6f }, { char_c, 0.2f }, { attack, 0.02f }, { decay, 9 }, { rate, 14 }, { steps, 2 }, { pulses, 1 }, { level, 0.55f } })
-             .ln (E, { { on, 1 }, { source, band }, { play, playFollow }, { sustain, 0 }, { attack, 0 }, { ratio, 4 }, { octave, 0 }, { follow, 3 }, { rotate, 0 }, { attack, 0.3f }, { decay, 7 }, { char_a, 0.7011534f }, { level, 0.3f } }));
+             .ln (D, { { on, 1 },
+                       { source, fm },
+                       { play, playEuclid },
+                       { sustain, 0 },
+                       { attack, 0 },
+                       { octave, 0 },
+                       { char_a, 0.1875f },
+                       { char_b, 0.6f },
+                       { char_c, 0.2f },
+                       { attack, 0.02f },
+                       { decay, 9 },
+                       { rate, 14 },
+                       { steps, 2 },
+                       { pulses, 1 },
+                       { level, 0.55f } })
+             .ln (E, { { on, 1 },
+                       { source, band },
+                       { play, playFollow },
+                       { sustain, 0 },
+                       { attack, 0 },
+                       { ratio, 4 },
+                       { octave, 0 },
+                       { follow, 3 },
+                       { rotate, 0 },
+                       { attack, 0.3f },
+                       { decay, 7 },
+                       { char_a, 0.7011534f },
+                       { level, 0.3f } }));
 
     // A plucked wire: pulses into a 5 ms BREAK loop on a SPRING, two whistling narrow bands above.
     add (Builder ("Wire", "METAL")
@@ -753,7 +1079,13 @@ std::vector<FactoryPreset> build()
              .drone (B, sine)
              .ln (B, { { lock, 1 }, { hz, 100 }, { twin, 0 }, { char_b, 0.4f }, { level, 0.3f }, { pan, 0 } })
              .drone (C, pulse)
-             .ln (C, { { lock, 1 }, { hz, 2500 }, { char_a, 0.651f }, { char_b, 0.2f }, { level, 0.1f }, { filter, 4 }, { cutoff, 2000 } })
+             .ln (C, { { lock, 1 },
+                       { hz, 2500 },
+                       { char_a, 0.651f },
+                       { char_b, 0.2f },
+                       { level, 0.1f },
+                       { filter, 4 },
+                       { cutoff, 2000 } })
              .v (out_width, 0.3f)
              .v (surf_distance, 0.05f)
              .v (mat1_amt, 0));
@@ -763,7 +1095,12 @@ std::vector<FactoryPreset> build()
              .v (root, 110)
              .v (space_mix, 0.15f)
              .drone (A, band)
-             .ln (A, { { char_a, 0.55f }, { char_b, 0.1f }, { char_c, 0.6f }, { ratio, 16 }, { octave, 2 }, { level, 0.3f } })
+             .ln (A, { { char_a, 0.55f },
+                       { char_b, 0.1f },
+                       { char_c, 0.6f },
+                       { ratio, 16 },
+                       { octave, 2 },
+                       { level, 0.3f } })
              .drone (B, noise)
              .ln (B, { { char_a, 0.6f }, { char_b, 0.5f }, { level, 0.2f } })
              .v (mat2_src, 1)
@@ -778,7 +1115,14 @@ std::vector<FactoryPreset> build()
              .v (root, 60)
              .v (ratio_set, 0)
              .drone (A, fm)
-             .ln (A, { { char_a, 0.4375f }, { char_b, 0.6f }, { char_c, 0.5f }, { level, 0.35f }, { filter, 1 }, { cutoff, 900 }, { reso, 0.6f }, { drive, 0.3f } })
+             .ln (A, { { char_a, 0.4375f },
+                       { char_b, 0.6f },
+                       { char_c, 0.5f },
+                       { level, 0.35f },
+                       { filter, 1 },
+                       { cutoff, 900 },
+                       { reso, 0.6f },
+                       { drive, 0.3f } })
              .drone (B, sine)
              .ln (B, { { ratio, 4 }, { twin, 0 }, { level, 0.15f } })
              .v (mat2_src, 2)
@@ -795,7 +1139,12 @@ std::vector<FactoryPreset> build()
              .drone (A, sine)
              .ln (A, { { char_b, 0.5f }, { level, 0.45f }, { beat, 0.2f } })
              .drone (B, noise)
-             .ln (B, { { char_a, 0.2f }, { char_b, 0.5f }, { level, 0.12f }, { filter, 3 }, { cutoff, 1500 }, { reso, 0.4f } })
+             .ln (B, { { char_a, 0.2f },
+                       { char_b, 0.5f },
+                       { level, 0.12f },
+                       { filter, 3 },
+                       { cutoff, 1500 },
+                       { reso, 0.4f } })
              .v (air_on, 1)
              .v (air_level, 0.15f)
              .v (mat2_src, 1)
@@ -807,7 +1156,8 @@ std::vector<FactoryPreset> build()
     // Dense velvet impulses under a low ladder: a soft, dark floor of noise.
     add (Builder ("Velvet Floor", "NOISE")
              .drone (A, noise)
-             .ln (A, { { char_a, 0.9f }, { char_b, 1 }, { char_c, 0.8f }, { level, 1 }, { filter, 2 }, { cutoff, 1500 } })
+             .ln (A,
+                  { { char_a, 0.9f }, { char_b, 1 }, { char_c, 0.8f }, { level, 1 }, { filter, 2 }, { cutoff, 1500 } })
              .v (space_mix, 0.3f)
              .v (surf_distance, 0.3f)
              .v (eq_low, 6)
@@ -851,7 +1201,16 @@ std::vector<FactoryPreset> build()
              .drone (A, noise)
              .ln (A, { { char_a, 0.2f }, { char_b, 0.35f }, { level, 0.3f }, { char_c, 1 } })
              .struck (F, particle, playEuclid)
-             .ln (F, { { attack, 0.8f }, { sustain, 0.7f }, { decay, 1 }, { release, 2 }, { rate, 13 }, { steps, 2 }, { pulses, 1 }, { char_a, 0.55f }, { char_b, 0.25f }, { level, 0.55f } })
+             .ln (F, { { attack, 0.8f },
+                       { sustain, 0.7f },
+                       { decay, 1 },
+                       { release, 2 },
+                       { rate, 13 },
+                       { steps, 2 },
+                       { pulses, 1 },
+                       { char_a, 0.55f },
+                       { char_b, 0.25f },
+                       { level, 0.55f } })
              .v (ratio_set, 0)
              .v (root, 220)
              .v (out_tilt, 0.1f)
@@ -961,7 +1320,12 @@ std::vector<FactoryPreset> build()
              .v (space_mix, 0.4f)
              .v (eq_high_cut, 3000)
              .drone (A, fm)
-             .ln (A, { { char_a, 0.125f }, { char_b, 0.4f }, { filter, 1 }, { cutoff, 400 }, { reso, 0.3f }, { level, 0.45f } })
+             .ln (A, { { char_a, 0.125f },
+                       { char_b, 0.4f },
+                       { filter, 1 },
+                       { cutoff, 400 },
+                       { reso, 0.3f },
+                       { level, 0.45f } })
              .drone (B, band)
              .ln (B, { { ratio, 8 }, { char_a, 0.5f }, { char_b, 1 }, { level, 0.3f }, { filter, 1 }, { cutoff, 600 } })
              .v (move1_rate, 0.03f)
@@ -1069,9 +1433,23 @@ std::vector<FactoryPreset> build()
              .drone (A, sine)
              .ln (A, { { level, 0.25f }, { attack, 3 } })
              .struck (C, sine, playEuclid)
-             .ln (C, { { ratio, 5 }, { octave, 1 }, { rate, 10 }, { steps, 8 }, { pulses, 3 }, { decay, 1.2f }, { release, 1.2f }, { level, 0.25f } })
+             .ln (C, { { ratio, 5 },
+                       { octave, 1 },
+                       { rate, 10 },
+                       { steps, 8 },
+                       { pulses, 3 },
+                       { decay, 1.2f },
+                       { release, 1.2f },
+                       { level, 0.25f } })
              .struck (E, fm, playKeys)
-             .ln (E, { { attack, 0.01f }, { sustain, 0.4f }, { decay, 1 }, { release, 2 }, { ratio, 8 }, { octave, 1 }, { char_a, 0.4375f }, { level, 0.3f } })
+             .ln (E, { { attack, 0.01f },
+                       { sustain, 0.4f },
+                       { decay, 1 },
+                       { release, 2 },
+                       { ratio, 8 },
+                       { octave, 1 },
+                       { char_a, 0.4375f },
+                       { level, 0.3f } })
              .v (bowl_level, 0.05f)
              .v (bowl_damp, 6)
              .v (c_bowl_send, 0.7f)
@@ -1101,7 +1479,15 @@ std::vector<FactoryPreset> build()
              .drone (B, sine)
              .ln (B, { { level, 0.25f } })
              .struck (C, sine, playEuclid)
-             .ln (C, { { ratio, 10 }, { octave, 1 }, { rate, 7 }, { steps, 7 }, { pulses, 4 }, { decay, 0.6f }, { release, 0.6f }, { level, 0.2f }, { char_c, 0.2f } })
+             .ln (C, { { ratio, 10 },
+                       { octave, 1 },
+                       { rate, 7 },
+                       { steps, 7 },
+                       { pulses, 4 },
+                       { decay, 0.6f },
+                       { release, 0.6f },
+                       { level, 0.2f },
+                       { char_c, 0.2f } })
              .v (move1_wave, 4)
              .v (move1_sync, 1)
              .v (mat1_dst, 19)
@@ -1109,25 +1495,27 @@ std::vector<FactoryPreset> build()
 
     //==========================================================================================
     // Six breaths a minute: a sine and a warm band rising and falling every ten seconds, AIR with them.
-    add (Builder ("Six Breaths", "BODY")
-             .v (root, 110)
-             .v (space_mix, 0.4f)
-             .v (air_on, 1)
-             .v (air_level, 0.12f)
-             .v (air_breath, 0.1f)
-             .drone (A, sine)
-             .ln (A, { { level, 0.4f }, { char_b, 0.3f } })
-             .drone (B, band)
-             .ln (B, { { ratio, 8 }, { char_a, 0.4f }, { char_b, 0.7f }, { level, 0.25f }, { filter, 2 }, { cutoff, 800 } })
-             .v (move1_wave, 0)
-             .v (move1_rate, 0.1f)
-             .v (mat1_dst, 8)
-             .v (mat1_amt, 0.5f)
-             .v (mat2_src, 1)
-             .v (mat2_dst, 13)
-             .v (mat2_amt, 0.5f)
-             .v (surf_distance, 0.2f)
-             .v (out_tilt, -0.1f));
+    add (
+        Builder ("Six Breaths", "BODY")
+            .v (root, 110)
+            .v (space_mix, 0.4f)
+            .v (air_on, 1)
+            .v (air_level, 0.12f)
+            .v (air_breath, 0.1f)
+            .drone (A, sine)
+            .ln (A, { { level, 0.4f }, { char_b, 0.3f } })
+            .drone (B, band)
+            .ln (B,
+                 { { ratio, 8 }, { char_a, 0.4f }, { char_b, 0.7f }, { level, 0.25f }, { filter, 2 }, { cutoff, 800 } })
+            .v (move1_wave, 0)
+            .v (move1_rate, 0.1f)
+            .v (mat1_dst, 8)
+            .v (mat1_amt, 0.5f)
+            .v (mat2_src, 1)
+            .v (mat2_dst, 13)
+            .v (mat2_amt, 0.5f)
+            .v (surf_distance, 0.2f)
+            .v (out_tilt, -0.1f));
 
     // A short swell and a long fall, over and over: a ramp lets the band and the AIR out slowly.
     add (Builder ("Long Exhale", "BODY")
@@ -1171,19 +1559,21 @@ std::vector<FactoryPreset> build()
              .v (mat2_amt, 0.004f));
 
     // Low drones coming in slowly and settling into a dark, low-passed band.
-    add (Builder ("Settle", "BODY")
-             .v (root, 87.3f)
-             .v (space_mix, 0.4f)
-             .v (space_decay, 10)
-             .v (out_tilt, -0.2f)
-             .drone (A, sine)
-             .ln (A, { { level, 0.45f }, { char_b, 0.3f }, { beat, 0.1f }, { attack, 4 } })
-             .drone (B, sine)
-             .ln (B, { { ratio, 5 }, { level, 0.3f }, { beat, 0.15f }, { attack, 6 } })
-             .drone (E, band)
-             .ln (E, { { ratio, 8 }, { char_a, 0.5f }, { char_b, 0.9f }, { level, 0.15f }, { filter, 2 }, { cutoff, 900 } })
-             .v (sub_on, 1)
-             .v (sub_level, 0.2f));
+    add (
+        Builder ("Settle", "BODY")
+            .v (root, 87.3f)
+            .v (space_mix, 0.4f)
+            .v (space_decay, 10)
+            .v (out_tilt, -0.2f)
+            .drone (A, sine)
+            .ln (A, { { level, 0.45f }, { char_b, 0.3f }, { beat, 0.1f }, { attack, 4 } })
+            .drone (B, sine)
+            .ln (B, { { ratio, 5 }, { level, 0.3f }, { beat, 0.15f }, { attack, 6 } })
+            .drone (E, band)
+            .ln (E,
+                 { { ratio, 8 }, { char_a, 0.5f }, { char_b, 0.9f }, { level, 0.15f }, { filter, 2 }, { cutoff, 900 } })
+            .v (sub_on, 1)
+            .v (sub_level, 0.2f));
 
     // Three clean sines of a just triad, no twins, no motion, close and bright.
     add (Builder ("Clear Head", "BODY")
@@ -1206,9 +1596,21 @@ std::vector<FactoryPreset> build()
              .v (root, 55)
              .v (bowl_level, 0.05f)
              .struck (D, sine, playEuclid)
-             .ln (D, { { octave, 0 }, { rate, 7 }, { steps, 4 }, { pulses, 1 }, { decay, 0.18f }, { release, 0.15f }, { level, 0.35f } })
+             .ln (D, { { octave, 0 },
+                       { rate, 7 },
+                       { steps, 4 },
+                       { pulses, 1 },
+                       { decay, 0.18f },
+                       { release, 0.15f },
+                       { level, 0.35f } })
              .struck (E, sine, playFollow)
-             .ln (E, { { octave, 0 }, { follow, 3 }, { rotate, 1 }, { rate, 5 }, { decay, 0.15f }, { release, 0.12f }, { level, 0.22f } })
+             .ln (E, { { octave, 0 },
+                       { follow, 3 },
+                       { rotate, 1 },
+                       { rate, 5 },
+                       { decay, 0.15f },
+                       { release, 0.12f },
+                       { level, 0.22f } })
              .v (bowl_on, 1)
              .v (bowl_body, 7)
              .v (bowl_damp, 0.6f)
@@ -1221,7 +1623,12 @@ std::vector<FactoryPreset> build()
              .v (space_mix, 0.4f)
              .v (space_decay, 8)
              .drone (A, fm)
-             .ln (A, { { char_a, 0.4375f }, { char_b, 0.3f }, { level, 0.35f }, { filter, 2 }, { cutoff, 2000 }, { beat, 0.3f } })
+             .ln (A, { { char_a, 0.4375f },
+                       { char_b, 0.3f },
+                       { level, 0.35f },
+                       { filter, 2 },
+                       { cutoff, 2000 },
+                       { beat, 0.3f } })
              .drone (B, sine)
              .ln (B, { { ratio, 5 }, { level, 0.3f }, { char_b, 0.3f } })
              .drone (C, sine)
@@ -1293,69 +1700,103 @@ std::vector<FactoryPreset> build()
              .drone (A, noise)
              .ln (A, { { char_a, 0.4f }, { char_b, 0.3f }, { level, 0.45f } })
              .struck (D, noise, playEuclid)
-             .ln (D, { { char_a, 0.4f }, { char_b, 0.25f }, { decay, 5 }, { release, 5 }, { rate, 14 }, { steps, 3 }, { pulses, 2 }, { prob, 0.7f }, { level, 0.7f } })
+             .ln (D, { { char_a, 0.4f },
+                       { char_b, 0.25f },
+                       { decay, 5 },
+                       { release, 5 },
+                       { rate, 14 },
+                       { steps, 3 },
+                       { pulses, 2 },
+                       { prob, 0.7f },
+                       { level, 0.7f } })
              .drone (B, noise)
              .ln (B, { { char_a, 0.2f }, { char_b, 0.5f }, { level, 0.12f } }));
 
     // One NOISE line, SPACE off.
     add (Builder ("White Noise", "SLEEP")
              .v (space_on, 0)
-             .ln (A, { { on, 1 }, { source, noise }, { play, playDrone }, { sustain, 1 }, { char_a, 0.05f }, { char_b, 0.5f }, { char_c, 1 }, { level, 0.25f } }));
+             .ln (A, { { on, 1 },
+                       { source, noise },
+                       { play, playDrone },
+                       { sustain, 1 },
+                       { char_a, 0.05f },
+                       { char_b, 0.5f },
+                       { char_c, 1 },
+                       { level, 0.25f } }));
 
     add (Builder ("Pink Noise", "SLEEP")
              .v (space_on, 0)
-             .ln (A, { { on, 1 }, { source, noise }, { play, playDrone }, { sustain, 1 }, { char_a, 0.2f }, { char_b, 0.5f }, { char_c, 1 }, { level, 0.35f } }));
+             .ln (A, { { on, 1 },
+                       { source, noise },
+                       { play, playDrone },
+                       { sustain, 1 },
+                       { char_a, 0.2f },
+                       { char_b, 0.5f },
+                       { char_c, 1 },
+                       { level, 0.35f } }));
 
     add (Builder ("Brown Noise", "SLEEP")
              .v (space_on, 0)
-             .ln (A, { { on, 1 }, { source, noise }, { play, playDrone }, { sustain, 1 }, { char_a, 0.4f }, { char_b, 0.5f }, { char_c, 1 }, { level, 0.5f } }));
+             .ln (A, { { on, 1 },
+                       { source, noise },
+                       { play, playDrone },
+                       { sustain, 1 },
+                       { char_a, 0.4f },
+                       { char_b, 0.5f },
+                       { char_c, 1 },
+                       { level, 0.5f } }));
 
     // Waves: pink surf swelling and opening every eleven seconds over a brown undertow out of step.
-    add (Builder ("Ocean", "SLEEP")
-             .v (space_mix, 0.4f)
-             .v (space_decay, 8)
-             .v (surf_distance, 0.3f)
-             .drone (A, noise)
-             .ln (A, { { char_a, 0.2f }, { char_b, 0.7f }, { char_c, 1 }, { level, 0.4f }, { filter, 2 }, { cutoff, 1200 } })
-             .drone (B, noise)
-             .ln (B, { { char_a, 0.4f }, { char_b, 0.3f }, { level, 0.35f } })
-             .v (move1_wave, 0)
-             .v (move1_rate, 0.09f)
-             .v (mat1_dst, 8)
-             .v (mat1_amt, 0.9f)
-             .v (mat2_src, 1)
-             .v (mat2_dst, 9)
-             .v (mat2_amt, 0.5f)
-             .v (mat3_src, 2)
-             .v (mat3_dst, 12)
-             .v (mat3_amt, 0.4f)
-             .v (move2_sync, 0)
-             .v (move2_rate, 0.053f));
+    add (
+        Builder ("Ocean", "SLEEP")
+            .v (space_mix, 0.4f)
+            .v (space_decay, 8)
+            .v (surf_distance, 0.3f)
+            .drone (A, noise)
+            .ln (
+                A,
+                { { char_a, 0.2f }, { char_b, 0.7f }, { char_c, 1 }, { level, 0.4f }, { filter, 2 }, { cutoff, 1200 } })
+            .drone (B, noise)
+            .ln (B, { { char_a, 0.4f }, { char_b, 0.3f }, { level, 0.35f } })
+            .v (move1_wave, 0)
+            .v (move1_rate, 0.09f)
+            .v (mat1_dst, 8)
+            .v (mat1_amt, 0.9f)
+            .v (mat2_src, 1)
+            .v (mat2_dst, 9)
+            .v (mat2_amt, 0.5f)
+            .v (mat3_src, 2)
+            .v (mat3_dst, 12)
+            .v (mat3_amt, 0.4f)
+            .v (move2_sync, 0)
+            .v (move2_rate, 0.053f));
 
     // Wind at night: a brown gust with two narrow whistles drifting in pitch, all dark and far.
-    add (Builder ("Wind At Night", "SLEEP")
-             .v (root, 220)
-             .v (space_mix, 0.45f)
-             .v (space_decay, 10)
-             .v (out_tilt, -0.15f)
-             .drone (A, noise)
-             .ln (A, { { char_a, 0.4f }, { char_b, 0.4f }, { level, 0.3f } })
-             .drone (B, band)
-             .ln (B, { { ratio, 8 }, { octave, 1 }, { char_a, 0.6f }, { char_b, 0.7f }, { level, 0.2f }, { pan, 0.5f } })
-             .drone (C, band)
-             .ln (C, { { ratio, 12 }, { octave, 1 }, { char_a, 0.7f }, { char_b, 0.7f }, { level, 0.12f }, { pan, -0.5f } })
-             .v (move1_rate, 0.15f)
-             .v (mat1_dst, 15)
-             .v (mat1_amt, 0.3f)
-             .v (mat2_src, 2)
-             .v (mat2_dst, 19)
-             .v (mat2_amt, 0.25f)
-             .v (move2_wave, 5)
-             .v (move2_sync, 0)
-             .v (move2_rate, 0.11f)
-             .v (mat3_src, 1)
-             .v (mat3_dst, 8)
-             .v (mat3_amt, 0.6f));
+    add (
+        Builder ("Wind At Night", "SLEEP")
+            .v (root, 220)
+            .v (space_mix, 0.45f)
+            .v (space_decay, 10)
+            .v (out_tilt, -0.15f)
+            .drone (A, noise)
+            .ln (A, { { char_a, 0.4f }, { char_b, 0.4f }, { level, 0.3f } })
+            .drone (B, band)
+            .ln (B, { { ratio, 8 }, { octave, 1 }, { char_a, 0.6f }, { char_b, 0.7f }, { level, 0.2f }, { pan, 0.5f } })
+            .drone (C, band)
+            .ln (C,
+                 { { ratio, 12 }, { octave, 1 }, { char_a, 0.7f }, { char_b, 0.7f }, { level, 0.12f }, { pan, -0.5f } })
+            .v (move1_rate, 0.15f)
+            .v (mat1_dst, 15)
+            .v (mat1_amt, 0.3f)
+            .v (mat2_src, 2)
+            .v (mat2_dst, 19)
+            .v (mat2_amt, 0.25f)
+            .v (move2_wave, 5)
+            .v (move2_sync, 0)
+            .v (move2_rate, 0.11f)
+            .v (mat3_src, 1)
+            .v (mat3_dst, 8)
+            .v (mat3_amt, 0.6f));
 
     // A fan: steady pink noise and the faint 120 Hz hum of its motor, in a small room.
     add (Builder ("Fan In The Room", "SLEEP")
@@ -1391,9 +1832,26 @@ std::vector<FactoryPreset> build()
              .v (space_mix, 0.35f)
              .v (space_decay, 8)
              .struck (C, sine, playEuclid)
-             .ln (C, { { ratio, 1 }, { octave, 1 }, { rate, 7 }, { steps, 8 }, { pulses, 3 }, { decay, 1.5f }, { release, 1.5f }, { level, 0.25f }, { char_c, 0.3f }, { pan, -0.4f } })
+             .ln (C, { { ratio, 1 },
+                       { octave, 1 },
+                       { rate, 7 },
+                       { steps, 8 },
+                       { pulses, 3 },
+                       { decay, 1.5f },
+                       { release, 1.5f },
+                       { level, 0.25f },
+                       { char_c, 0.3f },
+                       { pan, -0.4f } })
              .struck (D, sine, playFollow)
-             .ln (D, { { ratio, 5 }, { octave, 1 }, { follow, 2 }, { rotate, 2 }, { rate, 4 }, { decay, 1.2f }, { release, 1.2f }, { level, 0.2f }, { pan, 0.4f } })
+             .ln (D, { { ratio, 5 },
+                       { octave, 1 },
+                       { follow, 2 },
+                       { rotate, 2 },
+                       { rate, 4 },
+                       { decay, 1.2f },
+                       { release, 1.2f },
+                       { level, 0.2f },
+                       { pan, 0.4f } })
              .drone (A, sine)
              .ln (A, { { level, 0.12f }, { ratio, 8 }, { octave, -1 }, { beat, 0.4f } })
              .v (bowl_on, 1)
@@ -1446,9 +1904,27 @@ std::vector<FactoryPreset> build()
              .v (space_mix, 0.4f)
              .v (space_decay, 7)
              .struck (C, sine, playEuclid)
-             .ln (C, { { ratio, 3 }, { octave, 1 }, { rate, 7 }, { steps, 16 }, { pulses, 9 }, { prob, 0.35f }, { decay, 2.5f }, { release, 2.5f }, { level, 0.2f }, { pan, -0.5f } })
+             .ln (C, { { ratio, 3 },
+                       { octave, 1 },
+                       { rate, 7 },
+                       { steps, 16 },
+                       { pulses, 9 },
+                       { prob, 0.35f },
+                       { decay, 2.5f },
+                       { release, 2.5f },
+                       { level, 0.2f },
+                       { pan, -0.5f } })
              .struck (D, sine, playEuclid)
-             .ln (D, { { ratio, 5 }, { octave, 1 }, { rate, 6 }, { steps, 11 }, { pulses, 4 }, { prob, 0.4f }, { decay, 3 }, { release, 3 }, { level, 0.18f }, { pan, 0.5f } })
+             .ln (D, { { ratio, 5 },
+                       { octave, 1 },
+                       { rate, 6 },
+                       { steps, 11 },
+                       { pulses, 4 },
+                       { prob, 0.4f },
+                       { decay, 3 },
+                       { release, 3 },
+                       { level, 0.18f },
+                       { pan, 0.5f } })
              .v (bowl_on, 1)
              .v (bowl_body, 4)
              .v (bowl_level, 0.2f)
@@ -1485,9 +1961,25 @@ std::vector<FactoryPreset> build()
              .v (echo_mix, 0.35f)
              .v (space_mix, 0.3f)
              .struck (C, sine, playEuclid)
-             .ln (C, { { ratio, 8 }, { octave, 1 }, { char_c, 0.6f }, { rate, 12 }, { steps, 5 }, { pulses, 2 }, { decay, 0.15f }, { release, 0.1f }, { echo_send, 0.8f }, { level, 0.6f } })
+             .ln (C, { { ratio, 8 },
+                       { octave, 1 },
+                       { char_c, 0.6f },
+                       { rate, 12 },
+                       { steps, 5 },
+                       { pulses, 2 },
+                       { decay, 0.15f },
+                       { release, 0.1f },
+                       { echo_send, 0.8f },
+                       { level, 0.6f } })
              .struck (D, band, playFollow)
-             .ln (D, { { follow, 2 }, { rotate, 1 }, { rate, 5 }, { ratio, 12 }, { char_a, 0.7f }, { decay, 0.3f }, { release, 0.3f }, { level, 0.45f } })
+             .ln (D, { { follow, 2 },
+                       { rotate, 1 },
+                       { rate, 5 },
+                       { ratio, 12 },
+                       { char_a, 0.7f },
+                       { decay, 0.3f },
+                       { release, 0.3f },
+                       { level, 0.45f } })
              .v (echo_tone, 0.7f));
 
     // Little FM bells on the BELL set, sixteenths answered three steps later, on a PLATE.
@@ -1497,9 +1989,25 @@ std::vector<FactoryPreset> build()
              .v (space_mix, 0.3f)
              .v (space_type, 2)
              .struck (D, fm, playEuclid)
-             .ln (D, { { ratio, 5 }, { octave, 1 }, { char_a, 0.1875f }, { char_b, 0.3f }, { decay, 0.8f }, { release, 0.8f }, { rate, 4 }, { steps, 16 }, { pulses, 5 }, { level, 0.25f } })
+             .ln (D, { { ratio, 5 },
+                       { octave, 1 },
+                       { char_a, 0.1875f },
+                       { char_b, 0.3f },
+                       { decay, 0.8f },
+                       { release, 0.8f },
+                       { rate, 4 },
+                       { steps, 16 },
+                       { pulses, 5 },
+                       { level, 0.25f } })
              .struck (E, fm, playFollow)
-             .ln (E, { { ratio, 8 }, { octave, 1 }, { follow, 3 }, { rotate, 3 }, { char_a, 0.3125f }, { char_b, 0.25f }, { decay, 0.6f }, { release, 0.6f } }));
+             .ln (E, { { ratio, 8 },
+                       { octave, 1 },
+                       { follow, 3 },
+                       { rotate, 3 },
+                       { char_a, 0.3125f },
+                       { char_b, 0.25f },
+                       { decay, 0.6f },
+                       { release, 0.6f } }));
 
     // Dawn: three voices fade in over eight to eighteen seconds, a band opening slowly into SHIMMER.
     add (Builder ("First Light", "BRIGHT")
@@ -1510,7 +2018,13 @@ std::vector<FactoryPreset> build()
              .drone (A, sine)
              .ln (A, { { attack, 8 }, { level, 0.35f } })
              .drone (B, band)
-             .ln (B, { { ratio, 5 }, { attack, 12 }, { char_a, 0.55f }, { char_b, 0.7f }, { level, 0.25f }, { filter, 2 }, { cutoff, 500 } })
+             .ln (B, { { ratio, 5 },
+                       { attack, 12 },
+                       { char_a, 0.55f },
+                       { char_b, 0.7f },
+                       { level, 0.25f },
+                       { filter, 2 },
+                       { cutoff, 500 } })
              .drone (C, sine)
              .ln (C, { { ratio, 8 }, { octave, 1 }, { attack, 18 }, { level, 0.15f } })
              .v (move1_wave, 2)
@@ -1532,7 +2046,7 @@ const std::vector<FactoryPreset>& getFactoryPresets()
 
 std::array<float, numParams> getPresetValues (const FactoryPreset& preset)
 {
-    std::array<float, numParams> values {};
+    std::array<float, numParams> values{};
     for (int j = 0; j < numParams; ++j)
         values[(size_t) j] = getParamSpec (j).defaultValue;
 

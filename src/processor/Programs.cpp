@@ -20,7 +20,7 @@ constexpr int numActions = (int) std::size (actionNames);
 
 VornSarvelProcessor::ValueArray VornSarvelProcessor::currentValues() const
 {
-    ValueArray current {};
+    ValueArray current{};
     for (int j = 0; j < numParams; ++j)
     {
         const auto* p = params[(size_t) j];
@@ -56,8 +56,9 @@ void VornSarvelProcessor::setValues (const ValueArray& newValues, const juce::St
     // transaction rather than whenever the tree's own timer flushes them.
     (void) apvts.copyState();
 
-    // Once the MIDI map is a member: its generation is raised here, so that controllers pick up the
-    // jumped parameters afresh.
+    // The parameters jumped: the audio thread forgets every controller's pick-up state.
+    if (midiMap != nullptr)
+        midiMap->generation.fetch_add (1);
 }
 
 void VornSarvelProcessor::applyRandom (const ValueArray& newValues, const juce::String& text)
@@ -79,7 +80,7 @@ void VornSarvelProcessor::loadFactoryPreset (int index)
         return;
 
     const auto& preset = presets[(size_t) index];
-    const Material before { presetName, program, factory };
+    const Material before{ presetName, program, factory };
 
     const auto start = getPresetValues (preset);
     setValues (start, HistoryPanel::name ("PRESET  " + preset.name));
@@ -100,7 +101,9 @@ void VornSarvelProcessor::addMaterialStep (const Material& before)
     class NameSwap : public juce::UndoableAction
     {
     public:
-        NameSwap (VornSarvelProcessor& p, const Material& b, const Material& a) : processor (p), before (b), after (a) {}
+        NameSwap (VornSarvelProcessor& p, const Material& b, const Material& a) : processor (p), before (b), after (a)
+        {
+        }
 
         bool perform() override
         {
@@ -131,13 +134,19 @@ void VornSarvelProcessor::addMaterialStep (const Material& before)
     };
 
     // No new transaction: the swap joins the one the caller's setValues began.
-    undoManager.perform (new NameSwap (*this, before, Material { presetName, program, factory }));
+    undoManager.perform (new NameSwap (*this, before, Material{ presetName, program, factory }));
 }
 
 //==============================================================================
-int VornSarvelProcessor::getNumPrograms() { return (int) getFactoryPresets().size(); }
+int VornSarvelProcessor::getNumPrograms()
+{
+    return (int) getFactoryPresets().size();
+}
 
-int VornSarvelProcessor::getCurrentProgram() { return program; }
+int VornSarvelProcessor::getCurrentProgram()
+{
+    return program;
+}
 
 void VornSarvelProcessor::setCurrentProgram (int index)
 {

@@ -8,7 +8,7 @@ using namespace vorn::sarvel;
 namespace
 {
 
-const juce::Identifier locksType { "LOCKS" };
+const juce::Identifier locksType{ "LOCKS" };
 
 constexpr int stepsPerLine = 32;
 constexpr int maxShift = 12; // places, either way, as the ring view sets them
@@ -40,8 +40,8 @@ int readShift (const juce::var& v)
 
 juce::Identifier VornSarvelProcessor::lockId (int line, int step, char kind)
 {
-    return juce::String::charToString ((juce::juce_wchar) ('A' + line)).toLowerCase() + juce::String (step)
-           + juce::String::charToString ((juce::juce_wchar) kind);
+    return juce::String::charToString ((juce::juce_wchar) ('A' + line)).toLowerCase() + juce::String (step) +
+           juce::String::charToString ((juce::juce_wchar) kind);
 }
 
 void VornSarvelProcessor::setStepLock (int line, int step, int ratio, float level)

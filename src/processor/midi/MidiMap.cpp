@@ -124,12 +124,12 @@ std::vector<MidiMap::Link> MidiMap::getLinks() const
     {
         for (int s = 0; s < numSlots; ++s)
         {
-            // Configuration before target: the target word is read last, so a link seen here has its word.
-            const uint32_t config = layer.ccConfig[s].load();
+            // Target before configuration: writers store the configuration first, so once the target is seen
+            // the configuration read after it is that link's own.
             const int word = layer.ccTarget[s].load();
             if (word <= 0)
                 continue;
-            const auto c = decodeConfig (config);
+            const auto c = decodeConfig (layer.ccConfig[s].load());
             links.push_back ({ s / 128 + 1, s % 128, word - 1, Source::cc, c.mode, c.min, c.max, c.invert, c.pickup,
                                fromMap });
         }

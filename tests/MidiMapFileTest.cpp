@@ -141,6 +141,9 @@ const ReadCase readCases[] = {
     { "non-finite range ends take their defaults",
       "<LINK cc=\"5\" param=\"spread\" min=\"nan\" max=\"-inf\"/><LINK cc=\"6\" param=\"spread\" min=\"inf\"/>", 2,
       1, 5, spread, Source::cc, 0, 0.0f, 1.0f },
+    // Absolute, no flags and both ends at 0 would make the word that stands for the full range.
+    { "a range pinned at 0 is kept", "<LINK cc=\"5\" param=\"spread\" max=\"0\"/>", 1, 1, 5, spread, Source::cc, 0,
+      0.0f, 0.0f },
     { "invert and pick-up", "<LINK cc=\"5\" param=\"spread\" invert=\"1\" pickup=\"1\"/>", 1, 1, 5, spread, Source::cc,
       0, 0.0f, 1.0f, true, true },
     { "note links keep only their target",

@@ -33,8 +33,11 @@ MidiMap::Config MidiMap::decodeConfig (uint32_t word) noexcept
 
 uint32_t MidiMap::encodeConfig (const Config& config) noexcept
 {
-    return (uint32_t) juce::jlimit (0, 4, config.mode) | (config.invert ? 8u : 0u) | (config.pickup ? 16u : 0u)
-           | (encodeEnd (config.min) << 8) | (encodeEnd (config.max) << 20);
+    const uint32_t word = (uint32_t) juce::jlimit (0, 4, config.mode) | (config.invert ? 8u : 0u)
+                          | (config.pickup ? 16u : 0u) | (encodeEnd (config.min) << 8) | (encodeEnd (config.max) << 20);
+    // An absolute link pinned at 0 (both ends 0, no flags) would encode as 0, the word that reads as the
+    // full range; bit 5, which no reader looks at, keeps it a range of 0..0.
+    return word == 0 ? pinnedAtZero : word;
 }
 
 //==================================================================================================

@@ -239,6 +239,20 @@ TEST_F (MidiMapFileTest, ControllerMapNameNeedsALink)
     EXPECT_EQ (map->mapName, "B");
 }
 
+TEST_F (MidiMapFileTest, NamelessControllerMapKeepsItsLinksWhenSaved)
+{
+    read (*map, "<MIDI_MAP><CONTROLLER_MAP><LINK cc=\"1\" param=\"spread\"/></CONTROLLER_MAP></MIDI_MAP>");
+    ASSERT_EQ (map->getLinks().size(), 1u);
+    EXPECT_TRUE (map->mapName.isEmpty());
+
+    auto copy = freshMap();
+    copy->fromTree (map->toTree(), false);
+    const auto links = copy->getLinks();
+    ASSERT_EQ (links.size(), 1u);
+    EXPECT_TRUE (links[0].fromMap);
+    EXPECT_EQ (links[0].target, spread);
+}
+
 TEST_F (MidiMapFileTest, ForeignTreeChangesNothing)
 {
     read (*map, "<MIDI_MAP><CONTROLLER_MAP name=\"PAD\"><LINK cc=\"1\" param=\"spread\"/></CONTROLLER_MAP>"

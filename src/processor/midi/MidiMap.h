@@ -152,8 +152,8 @@ public:
     bool loadDefault();
 
     // Front-panel jobs and the product description file (ProductFile.cpp). setJobs stores the names trimmed
-    // and in upper case, then writes the file when `persist` is set; the file is rewritten only when its
-    // text changes. findJob gives the target of the first job of that (trimmed, upper-cased) name, or -1.
+    // and in upper case, then writes the file; the file is rewritten only when its text changes, and never
+    // while `persist` is off. findJob gives the target of the first job of that (trimmed, upper-cased) name, or -1.
     void setJobs (std::vector<Job> newJobs);
     void writeProductFile() const;
     juce::File productFile() const;

@@ -1,5 +1,5 @@
-#include "engine/EngineDsp.h"
 #include "engine/TapeEcho.h"
+#include "engine/EngineDsp.h"
 
 #include <gtest/gtest.h>
 
@@ -28,8 +28,7 @@ void render (TapeEcho& echo, const Stereo& in, Stereo& out, const TapeEcho::Para
     for (int at = 0; at < n; at += block)
     {
         const int count = std::min (block, n - at);
-        echo.process (in.left.data() + at, in.right.data() + at, out.left.data() + at, out.right.data() + at, count,
-                      p);
+        echo.process (in.left.data() + at, in.right.data() + at, out.left.data() + at, out.right.data() + at, count, p);
     }
 }
 
@@ -92,11 +91,8 @@ TEST (TapeEcho, ImpulseReturnsAtExactlyTheDelay)
         size_t expected;
     };
     const Case cases[] = {
-        { 48000.0, 0.0, 1 },
-        { 48000.0, 1.0, 1 },
-        { 48000.0, 137.0, 137 },
-        { 48000.0, 18000.0, 18000 },
-        { 8000.0, 80000.0, 32008 }, // 10 s asked, 4 s + 8 samples given
+        { 48000.0, 0.0, 1 },         { 48000.0, 1.0, 1 },        { 48000.0, 137.0, 137 },
+        { 48000.0, 18000.0, 18000 }, { 8000.0, 80000.0, 32008 }, // 10 s asked, 4 s + 8 samples given
     };
     for (const auto& c : cases)
     {
@@ -192,7 +188,8 @@ TEST (TapeEcho, FeedbackSetsTheDecayOfTheRepeats)
         for (size_t i = 0; i < burst; ++i)
         {
             const double window = 0.5 - 0.5 * std::cos (6.283185307179586 * (double) i / (double) burst);
-            in.left[i] = in.right[i] = (float) (0.1 * window * std::sin (6.283185307179586 * 1000.0 * (double) i / rate));
+            in.left[i] = in.right[i] =
+                (float) (0.1 * window * std::sin (6.283185307179586 * 1000.0 * (double) i / rate));
         }
         Stereo out (n);
         render (echo, in, out, p);
@@ -214,7 +211,9 @@ TEST (TapeEcho, BucketDarkensWhatTapeLeavesClean)
         int type;
         bool filtered;
     };
-    const Case cases[] = { { TapeEcho::tapeType, false }, { TapeEcho::digitalType, false }, { TapeEcho::bucketType, true } };
+    const Case cases[] = { { TapeEcho::tapeType, false },
+                           { TapeEcho::digitalType, false },
+                           { TapeEcho::bucketType, true } };
     for (const auto& c : cases)
     {
         SCOPED_TRACE (testing::Message() << "type " << c.type);
@@ -320,8 +319,9 @@ TEST (TapeEcho, AddsIntoTheOutputsAndTreatsMissingInputAsSilence)
 
 TEST (TapeEcho, StaysFiniteAndBoundedAtExtremeSettings)
 {
-    // Feedback at and above 1 with a loud noise input, every type, both tone ends, full wow, both
-    // feedback routings, and settings that are not numbers at all.
+    // Feedback at and above 1 with a loud noise input (with a sample or two that are not numbers),
+    // every type, both tone ends, full wow, both feedback routings, and settings that are not
+    // numbers at all.
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const float inf = std::numeric_limits<float>::infinity();
     struct Case
@@ -331,18 +331,15 @@ TEST (TapeEcho, StaysFiniteAndBoundedAtExtremeSettings)
         bool pingPong;
     };
     const Case cases[] = {
-        { 1.0f, 16000.0f, 1.0f, 1.0f, 4800.0, false },
-        { 1.05f, 200.0f, 1.0f, 1.0f, 20.0, true },
-        { 1.05f, 16000.0f, 0.0f, 1.0f, 1.0, false },
-        { 50.0f, 99999.0f, 7.0f, 1.0f, -5.0, true },
-        { nan, nan, nan, nan, std::nan (""), false },
-        { inf, -inf, inf, inf, 1.0e300, true },
+        { 1.0f, 16000.0f, 1.0f, 1.0f, 4800.0, false }, { 1.05f, 200.0f, 1.0f, 1.0f, 20.0, true },
+        { 1.05f, 16000.0f, 0.0f, 1.0f, 1.0, false },   { 50.0f, 99999.0f, 7.0f, 1.0f, -5.0, true },
+        { nan, nan, nan, nan, std::nan (""), false },  { inf, -inf, inf, inf, 1.0e300, true },
     };
     for (int type = 0; type < 4; ++type)
         for (const auto& c : cases)
         {
-            SCOPED_TRACE (testing::Message() << "type " << type << " feedback " << c.feedback << " delay "
-                                             << c.delaySamples);
+            SCOPED_TRACE (testing::Message()
+                          << "type " << type << " feedback " << c.feedback << " delay " << c.delaySamples);
             TapeEcho echo;
             echo.prepare (rate);
             TapeEcho::Params p;
@@ -354,8 +351,11 @@ TEST (TapeEcho, StaysFiniteAndBoundedAtExtremeSettings)
             p.delaySamples = c.delaySamples;
             p.pingPong = c.pingPong;
             const size_t n = 96000;
+            Stereo in = noise (n, 4.0f);
+            in.left[1000] = nan; // a broken input sample must not poison the lines
+            in.right[2000] = inf;
             Stereo out (n);
-            render (echo, noise (n, 4.0f), out, p);
+            render (echo, in, out, p);
 
             float peak = 0.0f;
             for (size_t i = 0; i < n; ++i)
@@ -386,4 +386,25 @@ TEST (TapeEcho, RendersTheSameWhateverTheBlockSize)
     render (b, in, outB, p, 1000);
     for (size_t i = 0; i < n; ++i)
         ASSERT_NEAR (outA.left[i], outB.left[i], 1e-4f) << "sample " << i;
+}
+
+TEST (TapeEcho, OddRatesStayFinite)
+{
+    for (const double odd : { 1.0, 100.0, 384000.0 })
+        for (int type = 0; type < 4; ++type)
+        {
+            SCOPED_TRACE (testing::Message() << "rate " << odd << " type " << type);
+            TapeEcho echo;
+            echo.prepare (odd);
+            TapeEcho::Params p;
+            p.type = type;
+            p.delaySamples = 0.5 * odd;
+            p.feedback = 1.05f;
+            p.wow = 1.0f;
+            const size_t n = 20000;
+            Stereo out (n);
+            render (echo, noise (n, 1.0f), out, p);
+            for (size_t i = 0; i < n; ++i)
+                ASSERT_TRUE (std::isfinite (out.left[i]) && std::abs (out.left[i]) < 10.0f) << "sample " << i;
+        }
 }

@@ -10,8 +10,7 @@ namespace vorn
 
 // Clamp that also catches NaN: a value that is not a number takes the lower bound, so a broken
 // setting can never reach an effect's delay lines or filters.
-template <typename T>
-inline T limit (T x, T lo, T hi) noexcept
+template <typename T> inline T limit (T x, T lo, T hi) noexcept
 {
     return x >= lo ? (x <= hi ? x : hi) : lo;
 }
@@ -34,9 +33,15 @@ inline float expSmall (float x) noexcept
     const auto k = (std::int32_t) (x * 1.44269504f - 0.5f); // nearest power of two for x <= 0.35
     const auto kf = (float) k;
     const float r = (x - kf * 0.693145752f) - kf * 1.42860677e-6f; // |r| <= about 0.42
-    const float poly =
-        1.0f
-        + r * (1.0f + r * (0.5f + r * (0.166666667f + r * (0.0416666667f + r * (0.00833333333f + r * (0.00138888889f + r * 0.000198412698f))))));
+    // e^r by its series to r^7 (Horner's rule): 1 + r + r^2 / 2! + ... + r^7 / 7!.
+    float poly = 1.0f / 5040.0f;
+    poly = poly * r + 1.0f / 720.0f;
+    poly = poly * r + 1.0f / 120.0f;
+    poly = poly * r + 1.0f / 24.0f;
+    poly = poly * r + 1.0f / 6.0f;
+    poly = poly * r + 0.5f;
+    poly = poly * r + 1.0f;
+    poly = poly * r + 1.0f;
     const std::int32_t bits = (k + 127) << 23;
     float twoToK;
     std::memcpy (&twoToK, &bits, sizeof twoToK);
@@ -49,7 +54,12 @@ inline float fastTanh (float x) noexcept
 {
     const float a = std::min (std::abs (x), 10.0f);
     const float x2 = x * x;
-    const float series = x * (1.0f + x2 * (-0.333333333f + x2 * (0.133333333f + x2 * (-0.0539682540f + x2 * 0.0218694885f))));
+    // x - x^3 / 3 + 2 x^5 / 15 - 17 x^7 / 315 + 62 x^9 / 2835, within 10^-7 below 0.3.
+    float series = 62.0f / 2835.0f;
+    series = series * x2 - 17.0f / 315.0f;
+    series = series * x2 + 2.0f / 15.0f;
+    series = series * x2 - 1.0f / 3.0f;
+    series = (series * x2 + 1.0f) * x;
     const float e = expSmall (-2.0f * a);
     const float far = std::copysign ((1.0f - e) / (1.0f + e), x);
     return a < 0.3f ? series : far;

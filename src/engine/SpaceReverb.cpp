@@ -29,12 +29,12 @@ struct Shape
 // One row per kind, in kind order. The SPRING row is kept for completeness: the spring tank has
 // constants of its own.
 constexpr Shape shapes[6] = {
-    { 0.4, 1.8, 0.65f, 6.0f, 1.0f, 30.0f },   // HALL
-    { 0.22, 0.55, 0.6f, 2.0f, 1.15f, 2.5f },  // ROOM
+    { 0.4, 1.8, 0.65f, 6.0f, 1.0f, 30.0f },    // HALL
+    { 0.22, 0.55, 0.6f, 2.0f, 1.15f, 2.5f },   // ROOM
     { 0.35, 0.75, 0.78f, 3.0f, 0.35f, 30.0f }, // PLATE
-    { 0.18, 0.3, 0.55f, 1.0f, 0.6f, 6.0f },   // SPRING
-    { 0.6, 1.55, 0.7f, 8.0f, 0.7f, 30.0f },   // SHIMMER
-    { 0.8, 1.4, 0.8f, 28.0f, 0.9f, 30.0f },   // CLOUD
+    { 0.18, 0.3, 0.55f, 1.0f, 0.6f, 6.0f },    // SPRING
+    { 0.6, 1.55, 0.7f, 8.0f, 0.7f, 30.0f },    // SHIMMER
+    { 0.8, 1.4, 0.8f, 28.0f, 0.9f, 30.0f },    // CLOUD
 };
 
 // Base lengths of the network's lines in ms; the size scales them by up to 2.2.
@@ -228,14 +228,14 @@ void SpaceReverb::process (const float* inLeft, const float* inRight, float* out
         processNetwork (inLeft, inRight, outLeft, outRight, n, p);
 }
 
-void SpaceReverb::processNetwork (const float* inLeft, const float* inRight, float* outLeft, float* outRight,
-                                  int n, const Params& p) noexcept
+void SpaceReverb::processNetwork (const float* inLeft, const float* inRight, float* outLeft, float* outRight, int n,
+                                  const Params& p) noexcept
 {
     const Shape& shape = shapes[kind];
     const double sr = sampleRate;
     const bool still = p.still;
     const bool cloud = kind == cloudKind;
-    const bool shimmering = kind == shimmerKind && ! still;
+    const bool shimmering = kind == shimmerKind && !still;
 
     const auto sizeGlide = (float) (1.0 - std::exp (-twoPi * 2.0 / sr)); // 2 Hz: size moves bend the tail
     const float targetSize = limit (p.size, 0.0f, 1.0f);
@@ -244,7 +244,10 @@ void SpaceReverb::processNetwork (const float* inLeft, const float* inRight, flo
     const double decaySeconds = limit ((double) p.decay, 0.2, (double) shape.maxDecay);
     // A pass through a line of t samples falls by 60 dB x t / (sr x decay): a gain of exp (decayPerSample x t).
     // While still, nothing is lost: a gain of exactly 1.
-    const double decayPerSample = still ? 0.0 : -3.0 * std::log (10.0) / (sr * decaySeconds);
+    // (At absurdly low rates a pass could lose more than e^-80, which expSmall does not reach; it is
+    // held there, silent all the same.)
+    const double longestLine = (double) lines[7].size();
+    const double decayPerSample = still ? 0.0 : std::max (-3.0 * std::log (10.0) / (sr * decaySeconds), -80.0 / longestLine);
     const float level = std::isfinite (p.level) ? p.level : 0.0f;
     const float diffusion = shape.diffusion;
 
@@ -273,7 +276,7 @@ void SpaceReverb::processNetwork (const float* inLeft, const float* inRight, flo
         const double depth = cloud ? (0.6 + 0.08 * (double) j) * modDepth : modDepth;
         const bool odd = (j & 1) != 0;
         slow[j] = (cloud ? odd : j == 0) ? depth : 0.0;
-        fast[j] = (cloud ? ! odd : j == 5) ? depth : 0.0;
+        fast[j] = (cloud ? !odd : j == 5) ? depth : 0.0;
         modulated[j] = slow[j] != 0.0 || fast[j] != 0.0;
     }
 
@@ -354,6 +357,11 @@ void SpaceReverb::processNetwork (const float* inLeft, const float* inRight, flo
         for (int i = 1; i < count; ++i)
             settled = settled && scale[i] == scale[0];
 
+        // A linear read takes the distance as whole samples and a fraction. A frozen read goes through
+        // a first-order allpass instead and splits the distance as m + d with d in 0.618..1.618, which
+        // keeps its coefficient a = (1 - d) / (1 + d) below 0.24, so a moving distance settles within a
+        // few samples; for it `fraction` holds a.
+        const double split = still ? 0.618 : 0.0;
         int shortest = INT32_MAX; // the shortest line of the run, whole samples
         for (size_t j = 0; j < 8; ++j)
         {
@@ -364,8 +372,9 @@ void SpaceReverb::processNetwork (const float* inLeft, const float* inRight, flo
             const int write = writes[j];
             for (int i = 0; i < span; ++i)
             {
-                const int whole = (int) t[i];
-                fraction[j][i] = (float) (t[i] - whole);
+                const int whole = (int) (t[i] - split);
+                const auto d = (float) (t[i] - whole);
+                fraction[j][i] = still ? (1.0f - d) / (1.0f + d) : d;
                 gain[j][i] = expSmall ((float) (decayPerSample * t[i]));
                 int at = write + i - whole;
                 at += at < 0 ? length : 0;
@@ -415,12 +424,27 @@ void SpaceReverb::processNetwork (const float* inLeft, const float* inRight, flo
             }
 
             float y[8];
-            for (size_t j = 0; j < 8; ++j)
+            if (still)
             {
-                const float a = lineData[j][newer[j][i]];
-                const float read = a + (lineData[j][older[j][i]] - a) * fraction[j][i];
-                lows[j] += (read - lows[j]) * damping;
-                y[j] = lows[j] * gain[j][i];
+                // Frozen, the lines are read through an allpass rather than linearly, so the tail
+                // that goes round and round loses nothing at any frequency: y = a x[n - m] + x[n - m - 1]
+                // - a y[n - 1]. Without damping the low-pass state is the previous read, which is what
+                // the allpass recursion needs.
+                for (size_t j = 0; j < 8; ++j)
+                {
+                    lows[j] = fraction[j][i] * (lineData[j][newer[j][i]] - lows[j]) + lineData[j][older[j][i]];
+                    y[j] = lows[j];
+                }
+            }
+            else
+            {
+                for (size_t j = 0; j < 8; ++j)
+                {
+                    const float a = lineData[j][newer[j][i]];
+                    const float read = a + (lineData[j][older[j][i]] - a) * fraction[j][i];
+                    lows[j] += (read - lows[j]) * damping;
+                    y[j] = lows[j] * gain[j][i];
+                }
             }
 
             const float left = 0.3f * (y[0] + y[2] + y[4] + y[6]);

@@ -55,10 +55,10 @@ public:
     // 1..31.
     static int springAllpassDelay (double rate) noexcept;
 
-    static constexpr int springStages = 80;  // allpasses in each spring's dispersion chain
-    static constexpr int springSlots = 32;   // history kept by each allpass (longest delay + 1)
+    static constexpr int springStages = 80; // allpasses in each spring's dispersion chain
+    static constexpr int springSlots = 32;  // history kept by each allpass (longest delay + 1)
     static constexpr int springCount = 4;
-    static constexpr int chirpStages = 16;   // first-order allpasses in the drip line
+    static constexpr int chirpStages = 16; // first-order allpasses in the drip line
 
 private:
     struct SpringLine
@@ -78,15 +78,15 @@ private:
     int predelayWrite = 0;
 
     std::array<std::vector<float>, 4> diffusers;
-    std::array<int, 4> diffuserIndex {};
-    std::array<int, 4> diffuserLength {};
+    std::array<int, 4> diffuserIndex{};
+    std::array<int, 4> diffuserLength{};
 
     std::array<std::vector<float>, 8> lines;
-    std::array<int, 8> lineWrite {};
-    std::array<float, 8> lineLow {};
+    std::array<int, 8> lineWrite{};
+    std::array<float, 8> lineLow{};
 
-    double modPhase = 0.0;      // line modulation, 0..1
-    double modPhaseFast = 0.0;  // its second sine at 1.53 times the rate, 0..1
+    double modPhase = 0.0;     // line modulation, 0..1
+    double modPhaseFast = 0.0; // its second sine at 1.53 times the rate, 0..1
     float sizeSmoothed = 0.5f;
 
     // SPRING
@@ -100,12 +100,12 @@ private:
     std::vector<float> drip;
     int dripWrite = 0;
     int dripMask = 0;
-    std::array<float, chirpStages> chirpIn {}, chirpOut {};
-    float dripLow = 0.0f;  // 2 kHz low-pass of the drip's input
-    float chirpLow = 0.0f; // 7 kHz low-pass in the drip's feedback
-    std::array<float, 6> inFilter {};   // three input filters, two states each
-    std::array<float, 12> outFilter {}; // three output filters per channel, two states each
-    std::uint64_t springSeed = 11;      // wobble generator; never reset
+    std::array<float, chirpStages> chirpIn{}, chirpOut{};
+    float dripLow = 0.0f;              // 2 kHz low-pass of the drip's input
+    float chirpLow = 0.0f;             // 7 kHz low-pass in the drip's feedback
+    std::array<float, 6> inFilter{};   // three input filters, two states each
+    std::array<float, 12> outFilter{}; // three output filters per channel, two states each
+    std::uint64_t springSeed = 11;     // wobble generator; never reset
 
     // SHIMMER
     std::vector<float> shimmer;

@@ -28,14 +28,15 @@ struct Svf
 {
     float g = 0.0f, norm = 1.0f;
 
+    // Cutoffs are held below 0.45 of the rate, where the filter stays stable: only the high-passes at
+    // absurdly low rates ever need it.
     Svf (double cutoffHz, double sr)
     {
-        g = (float) std::tan (pi * cutoffHz / sr);
+        g = (float) std::tan (pi * std::min (cutoffHz, 0.45 * sr) / sr);
         norm = 1.0f / (1.0f + g * (g + 1.4142135f));
     }
 
-    template <bool lowPass>
-    float run (float x, float& s1, float& s2) const noexcept
+    template <bool lowPass> float run (float x, float& s1, float& s2) const noexcept
     {
         const float hp = (x - (1.4142135f + g) * s1 - s2) * norm;
         const float bp = g * hp + s1;
@@ -145,8 +146,8 @@ int SpaceReverb::springAllpassDelay (double rate) noexcept
     return (int) limit (std::round (rate / 8800.0), 1.0, (double) (springSlots - 1));
 }
 
-void SpaceReverb::processSpring (const float* inLeft, const float* inRight, float* outLeft, float* outRight,
-                                 int n, const Params& p) noexcept
+void SpaceReverb::processSpring (const float* inLeft, const float* inRight, float* outLeft, float* outRight, int n,
+                                 const Params& p) noexcept
 {
     if (springs[0].buffer.empty())
         return;
@@ -203,12 +204,15 @@ void SpaceReverb::processSpring (const float* inLeft, const float* inRight, floa
     const auto sizeGlide = (float) (1.0 - std::exp (-twoPi * 2.0 / sr));
     const float targetSize = limit (p.size, 0.0f, 1.0f);
 
-    // The shortest read of a spring (shortest spring, smallest size, wobble at its lowest) or of the
-    // drip. Runs no longer than that read nothing written within the same run, so each stage can be
-    // worked a run at a time with exactly the sample-by-sample result.
-    const double shortestRead =
-        std::min (springMs[0] * 0.001 * 0.6 * sr - 0.0001 * sr, dripMs * 0.001 * 0.6 * sr) - 3.0;
-    const int runMax = std::clamp ((int) shortestRead, 1, springSlots);
+    // The work goes a run of samples at a time, stage after stage, with exactly the sample-by-sample
+    // result as long as no run reads what the same run writes: a run is no longer than the shortest
+    // read of a spring (shortest spring, smallest size, wobble at its lowest) or of the drip, and it
+    // leaves untouched the `delay` slots of history that each dispersion ring must still give to the
+    // stage after it.
+    const double shortestRead = std::min ({ springMs[0] * 0.001 * 0.6 * sr - 0.0001 * sr, dripMs * 0.001 * 0.6 * sr,
+                                            (double) (springs[0].mask - 512) }) -
+                                3.0;
+    const int runMax = std::clamp ((int) shortestRead, 1, springSlots - delay);
 
     float* const rings = dispersion.data();
     float* const pre = predelay.data();
@@ -234,6 +238,7 @@ void SpaceReverb::processSpring (const float* inLeft, const float* inRight, floa
     int now[springSlots], then[springSlots];
     float excite[springSlots];
     float scale[springSlots];
+    float wobble[4][springSlots];
 
     for (int start = 0; start < n; start += runMax)
     {
@@ -269,10 +274,28 @@ void SpaceReverb::processSpring (const float* inLeft, const float* inRight, floa
         for (int i = 0; i < count; ++i)
             excite[i] = fastTanh (excite[i]) * 0.625f;
 
-        // Each spring: its wobble and its two taps, plus the drive, enter its dispersion chain.
+        // The wobble: sample by sample and spring by spring, so the shared generator is drawn in the
+        // same order whatever the run.
+        for (int i = 0; i < count; ++i)
+            for (size_t k = 0; k < 4; ++k)
+            {
+                SpringLine& spring = springs[k];
+                if (spring.countdown-- < 2)
+                {
+                    // A new segment of 50..170 ms toward a random offset of up to 0.08 ms.
+                    const float u = nextUniform (springSeed);
+                    const float target = nextBipolar (springSeed) * 0.00008f * (float) sr;
+                    spring.countdown = std::max (1, (int) ((0.12f * u + 0.05f) * (float) sr));
+                    spring.step = (target - spring.offset) / (float) spring.countdown;
+                }
+                spring.offset += spring.step;
+                wobble[k][i] = spring.offset;
+            }
+
+        // Each spring's two taps, plus the drive, enter its dispersion chain.
         for (int k = 0; k < 4; ++k)
         {
-            SpringLine& spring = springs[(size_t) k];
+            const SpringLine& spring = springs[(size_t) k];
             const float* ring = spring.buffer.data();
             const int mask = spring.mask;
             const double longest = (double) std::max (1, mask - 512);
@@ -280,17 +303,7 @@ void SpaceReverb::processSpring (const float* inLeft, const float* inRight, floa
             const float inputGain = springInputGain[k];
             for (int i = 0; i < count; ++i)
             {
-                if (spring.countdown-- < 2)
-                {
-                    // A new wobble segment of 50..170 ms toward a random offset of up to 0.08 ms.
-                    const float u = nextUniform (springSeed);
-                    const float target = nextBipolar (springSeed) * 0.00008f * (float) sr;
-                    spring.countdown = std::max (1, (int) ((0.12f * u + 0.05f) * (float) sr));
-                    spring.step = (target - spring.offset) / (float) spring.countdown;
-                }
-                spring.offset += spring.step;
-
-                const double h = std::clamp ((double) spring.offset + lengthSamples * scale[i] - 1.0, 1.0, longest);
+                const double h = std::clamp ((double) wobble[k][i] + lengthSamples * scale[i] - 1.0, 1.0, longest);
                 const int write = spring.write + i;
                 const float tap1 = readBehindMasked (ring, mask, write, h + 1.0);
                 const float tap2 = readBehindMasked (ring, mask, write, h + secondTap[k] + 1.0);

@@ -19,8 +19,8 @@ constexpr double twoPi = 6.283185307179586;
 // 4-point Catmull-Rom between p1 and p2 at fraction x.
 inline float catmullRom (float p0, float p1, float p2, float p3, float x) noexcept
 {
-    return p1 + 0.5f * x * (p2 - p0) + x * x * (p0 - 2.5f * p1 + 2.0f * p2 - 0.5f * p3)
-           + x * x * x * (0.5f * (p3 - p0) + 1.5f * (p1 - p2));
+    return p1 + 0.5f * x * (p2 - p0) + x * x * (p0 - 2.5f * p1 + 2.0f * p2 - 0.5f * p3) +
+           x * x * x * (0.5f * (p3 - p0) + 1.5f * (p1 - p2));
 }
 
 struct Tap
@@ -111,8 +111,8 @@ void TapeEcho::process (const float* inLeft, const float* inRight, float* outLef
     // 10 ms glide for DIGITAL, 120 ms for the others: moving the time bends the repeats' pitch.
     const double glide = 1.0 - std::exp (-1.0 / ((digital ? 0.01 : 0.12) * sr));
 
-    const float toneHz = bucket ? std::min (limit (p.toneHz, 200.0f, 16000.0f), 3000.0f)
-                                : limit (p.toneHz, 200.0f, 16000.0f);
+    const float toneHz =
+        bucket ? std::min (limit (p.toneHz, 200.0f, 16000.0f), 3000.0f) : limit (p.toneHz, 200.0f, 16000.0f);
     const auto lowCoef = (float) (1.0 - std::exp (-twoPi * toneHz / sr));
     const double highHz = digital ? 30.0 : (bucket ? 140.0 : 90.0);
     const auto highCoef = (float) (1.0 - std::exp (-twoPi * highHz / sr));
@@ -130,7 +130,8 @@ void TapeEcho::process (const float* inLeft, const float* inRight, float* outLef
     float* const left = lineLeft.data();
     float* const right = lineRight.data();
 
-    auto repeat = [feedback, drive, clean] (float filtered) noexcept {
+    auto repeat = [feedback, drive, clean] (float filtered) noexcept
+    {
         if (clean)
             return std::clamp (feedback * filtered, -2.0f, 2.0f);
         return sat (std::clamp (feedback * filtered * drive, -3.0f, 3.0f)) / drive;
@@ -152,7 +153,7 @@ void TapeEcho::process (const float* inLeft, const float* inRight, float* outLef
         current += (target - current) * glide;
 
         float wetLeft, wetRight;
-        if (! reverse)
+        if (!reverse)
         {
             double m = current;
             if (wowDepth > 0.0)

@@ -48,13 +48,13 @@ private:
     double sampleRate = 44100.0;
     std::vector<float> lineLeft, lineRight;
     int write = 0;
-    double delay = 0.0;         // current delay in samples; 0 means "start at the target"
-    double wowPhase[2] = {};    // slow and fast wow, 0..1
+    double delay = 0.0;                      // current delay in samples; 0 means "start at the target"
+    double wowPhase[2] = {};                 // slow and fast wow, 0..1
     float lowLeft = 0.0f, lowRight = 0.0f;   // tone low-pass
     float highLeft = 0.0f, highRight = 0.0f; // feedback high-pass
     float low2Left = 0.0f, low2Right = 0.0f; // BUCKET's second tone pole
-    double reversePhase = 0.0;  // phase of the REVERSE heads, 0..1
-    int type = tapeType;        // the type the lines were last used with
+    double reversePhase = 0.0;               // phase of the REVERSE heads, 0..1
+    int type = tapeType;                     // the type the lines were last used with
 
     void clearState() noexcept;
 };

@@ -72,7 +72,7 @@ void VornSarvelProcessor::prepareToPlay (double sampleRate, int maximumExpectedS
 
     engine.prepare (rate, maximumExpectedSamplesPerBlock);
 
-    // SEAM (step locks): pushStepLocks() copies the EUCLID step locks into the engine here.
+    pushStepLocks();
 
     // The CEILING's look-ahead, exactly as the engine's limiter was just sized.
     const int latency = engine.limiter.getLatencySamples();

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <type_traits>
 
 namespace vorn
 {
@@ -103,23 +104,75 @@ inline void writeRun (float* ring, int length, int write, const float* v, int co
     std::copy (v + first, v + count, ring);
 }
 
-// In-place 8-point Walsh-Hadamard transform in natural (Sylvester) order, scaled to be orthonormal:
-// three stages of sums and differences.
-inline void hadamard8 (float* v) noexcept
+// The network's mix for samples `from` to `to` of a run: the outputs (left the even lines, right the
+// odd ones) and what each line receives, the 8-point Walsh-Hadamard transform of the lines in natural
+// (Sylvester) order, scaled to be orthonormal and worked as three stages of sums and differences, plus
+// the input on the even lines and minus it on the odd ones.
+template <size_t run>
+inline void mixColumns (const float (&y)[8][run], const float* injected, float (&fed)[8][run], float* left,
+                        float* right, int from, int to) noexcept
 {
-    const float a0 = v[0] + v[1], a1 = v[0] - v[1], a2 = v[2] + v[3], a3 = v[2] - v[3];
-    const float a4 = v[4] + v[5], a5 = v[4] - v[5], a6 = v[6] + v[7], a7 = v[6] - v[7];
-    const float b0 = a0 + a2, b1 = a1 + a3, b2 = a0 - a2, b3 = a1 - a3;
-    const float b4 = a4 + a6, b5 = a5 + a7, b6 = a4 - a6, b7 = a5 - a7;
     constexpr float scale = 0.35355338f; // 1 / sqrt (8)
-    v[0] = (b0 + b4) * scale;
-    v[1] = (b1 + b5) * scale;
-    v[2] = (b2 + b6) * scale;
-    v[3] = (b3 + b7) * scale;
-    v[4] = (b0 - b4) * scale;
-    v[5] = (b1 - b5) * scale;
-    v[6] = (b2 - b6) * scale;
-    v[7] = (b3 - b7) * scale;
+    for (int i = from; i < to; ++i)
+    {
+        left[i] = 0.3f * (y[0][i] + y[2][i] + y[4][i] + y[6][i]);
+        right[i] = 0.3f * (y[1][i] + y[3][i] + y[5][i] + y[7][i]);
+    }
+    for (int i = from; i < to; ++i)
+    {
+        const float a0 = y[0][i] + y[1][i], a1 = y[0][i] - y[1][i], a2 = y[2][i] + y[3][i], a3 = y[2][i] - y[3][i];
+        const float a4 = y[4][i] + y[5][i], a5 = y[4][i] - y[5][i], a6 = y[6][i] + y[7][i], a7 = y[6][i] - y[7][i];
+        const float b0 = a0 + a2, b1 = a1 + a3, b2 = a0 - a2, b3 = a1 - a3;
+        const float b4 = a4 + a6, b5 = a5 + a7, b6 = a4 - a6, b7 = a5 - a7;
+        const float x = injected[i];
+        fed[0][i] = (b0 + b4) * scale + x;
+        fed[1][i] = (b1 + b5) * scale - x;
+        fed[2][i] = (b2 + b6) * scale + x;
+        fed[3][i] = (b3 + b7) * scale - x;
+        fed[4][i] = (b0 - b4) * scale + x;
+        fed[5][i] = (b1 - b5) * scale - x;
+        fed[6][i] = (b2 - b6) * scale + x;
+        fed[7][i] = (b3 - b7) * scale - x;
+    }
+}
+
+// Lines `first` to `last` read for samples `from` to `to` of a run and passed through their damping
+// and decay into y. A linear read interpolates between the newer and the older sample by the
+// fraction. A frozen read goes through a first-order allpass instead, y = a x[n - m] + x[n - m - 1]
+// - a y[n - 1], which keeps every frequency at full level where a linear read dulls the highs a
+// little on every pass round the network; without damping the low-pass state is the previous read,
+// which is what the allpass recursion needs, and `fraction` holds a.
+template <size_t first, size_t last, bool frozen, size_t run>
+inline void readLines (float* const* lineData, const int (&newer)[8][run], const int (&older)[8][run],
+                       const float (&fraction)[8][run], const float (&gain)[8][run], float* lows, float damping,
+                       float (&y)[8][run], int from, int to) noexcept
+{
+    float* ring[last - first];
+    float state[last - first];
+    for (size_t j = first; j < last; ++j)
+    {
+        ring[j - first] = lineData[j];
+        state[j - first] = lows[j];
+    }
+    for (int i = from; i < to; ++i)
+        for (size_t j = first; j < last; ++j)
+        {
+            float& low = state[j - first];
+            const float a = ring[j - first][newer[j][i]];
+            const float b = ring[j - first][older[j][i]];
+            if (frozen)
+            {
+                low = fraction[j][i] * (a - low) + b;
+                y[j][i] = low;
+            }
+            else
+            {
+                low += (a + (b - a) * fraction[j][i] - low) * damping;
+                y[j][i] = low * gain[j][i];
+            }
+        }
+    for (size_t j = first; j < last; ++j)
+        lows[j] = state[j - first];
 }
 
 } // namespace
@@ -330,9 +383,10 @@ void SpaceReverb::processNetwork (const float* inLeft, const float* inRight, flo
     // run writes is read inside it, so the lines' inputs are kept and written into the rings at its end.
     constexpr int run = 32;
     double scale[run], s1[run], s2[run], t[run];
+    int whole[run];
     int newer[8][run], older[8][run];
     float fraction[8][run], gain[8][run];
-    float injected[run], fed[8][run], wetLeft[run], wetRight[run];
+    float injected[run], y[8][run], fed[8][run], wetLeft[run], wetRight[run];
 
     for (int start = 0; start < n; start += run)
     {
@@ -371,17 +425,23 @@ void SpaceReverb::processNetwork (const float* inLeft, const float* inRight, flo
             const int length = lineLength[j];
             const int write = writes[j];
             for (int i = 0; i < span; ++i)
+                whole[i] = (int) (t[i] - split);
+            for (int i = 0; i < span; ++i)
+                fraction[j][i] = (float) (t[i] - whole[i]);
+            if (still)
+                for (int i = 0; i < span; ++i)
+                    fraction[j][i] = (1.0f - fraction[j][i]) / (1.0f + fraction[j][i]);
+            else
+                for (int i = 0; i < span; ++i)
+                    gain[j][i] = expSmall ((float) (decayPerSample * t[i]));
+            for (int i = 0; i < span; ++i)
             {
-                const int whole = (int) (t[i] - split);
-                const auto d = (float) (t[i] - whole);
-                fraction[j][i] = still ? (1.0f - d) / (1.0f + d) : d;
-                gain[j][i] = expSmall ((float) (decayPerSample * t[i]));
-                int at = write + i - whole;
+                int at = write + i - whole[i];
                 at += at < 0 ? length : 0;
                 at -= at >= length ? length : 0;
                 newer[j][i] = at;
                 older[j][i] = at == 0 ? length - 1 : at - 1;
-                shortest = std::min (shortest, whole);
+                shortest = std::min (shortest, whole[i]);
             }
             for (int i = span; i < count; ++i)
             {
@@ -415,54 +475,53 @@ void SpaceReverb::processNetwork (const float* inLeft, const float* inRight, flo
                 injected[i] *= 0.35f;
         }
 
-        for (int i = 0; i < count; ++i)
+        // SHIMMER feeds each sample's output into the next one's input, and a line shorter than the run
+        // reads what the run writes: then every sample is finished before the next one starts.
+        // Otherwise the lines are read for the whole run first and mixed afterwards, sample by sample
+        // the same, in loops that vectorise.
+        const bool perSample = shimmering || immediate;
+        const auto read = [&] (auto first, auto last, int from, int to)
         {
-            if (shimmering)
-            {
-                const float x = (inputSample (inLeft, start + i) + inputSample (inRight, start + i)) * 0.5f;
-                injected[i] = 0.35f * diffuse (x + shimmerSample());
-            }
-
-            float y[8];
             if (still)
-            {
-                // Frozen, the lines are read through an allpass rather than linearly, so the tail
-                // that goes round and round loses nothing at any frequency: y = a x[n - m] + x[n - m - 1]
-                // - a y[n - 1]. Without damping the low-pass state is the previous read, which is what
-                // the allpass recursion needs.
-                for (size_t j = 0; j < 8; ++j)
-                {
-                    lows[j] = fraction[j][i] * (lineData[j][newer[j][i]] - lows[j]) + lineData[j][older[j][i]];
-                    y[j] = lows[j];
-                }
-            }
+                readLines<first, last, true> (lineData, newer, older, fraction, gain, lows, damping, y, from, to);
             else
+                readLines<first, last, false> (lineData, newer, older, fraction, gain, lows, damping, y, from, to);
+        };
+        using Zero = std::integral_constant<size_t, 0>;
+        using Four = std::integral_constant<size_t, 4>;
+        using Eight = std::integral_constant<size_t, 8>;
+
+        if (perSample)
+        {
+            for (int i = 0; i < count; ++i)
             {
-                for (size_t j = 0; j < 8; ++j)
+                if (shimmering)
                 {
-                    const float a = lineData[j][newer[j][i]];
-                    const float read = a + (lineData[j][older[j][i]] - a) * fraction[j][i];
-                    lows[j] += (read - lows[j]) * damping;
-                    y[j] = lows[j] * gain[j][i];
+                    const float x = (inputSample (inLeft, start + i) + inputSample (inRight, start + i)) * 0.5f;
+                    injected[i] = 0.35f * diffuse (x + shimmerSample());
                 }
+                read (Zero(), Eight(), i, i + 1);
+                mixColumns (y, injected, fed, wetLeft, wetRight, i, i + 1);
+                feed = (wetLeft[i] + wetRight[i]) * 0.5f;
+                if (immediate)
+                    for (size_t r = 0; r < 8; ++r)
+                    {
+                        int at = writes[r] + i;
+                        at -= at >= lineLength[r] ? lineLength[r] : 0;
+                        lineData[r][at] = fed[r][i];
+                    }
             }
-
-            const float left = 0.3f * (y[0] + y[2] + y[4] + y[6]);
-            const float right = 0.3f * (y[1] + y[3] + y[5] + y[7]);
-            wetLeft[i] = left;
-            wetRight[i] = right;
-            feed = (left + right) * 0.5f;
-
-            hadamard8 (y);
-            for (size_t r = 0; r < 8; ++r)
-                fed[r][i] = y[r] + ((r & 1) == 0 ? injected[i] : -injected[i]);
-            if (immediate)
-                for (size_t r = 0; r < 8; ++r)
-                {
-                    int at = writes[r] + i;
-                    at -= at >= lineLength[r] ? lineLength[r] : 0;
-                    lineData[r][at] = fed[r][i];
-                }
+        }
+        else
+        {
+            // Four lines at a time keep their states and ring places in registers.
+            read (Zero(), Four(), 0, count);
+            read (Four(), Eight(), 0, count);
+        }
+        if (! perSample)
+        {
+            mixColumns (y, injected, fed, wetLeft, wetRight, 0, count);
+            feed = (wetLeft[count - 1] + wetRight[count - 1]) * 0.5f;
         }
 
         for (size_t r = 0; r < 8; ++r)

@@ -141,6 +141,8 @@ TEST (Texts, FormatCharacter)
         { 0, 0, 0.5f, 0, "15.0 ct" },
         { 0, 0, 2.0f, 0, "30.0 ct" },
         { 0, 0, -1.0f, 0, "0.0 ct" },
+        { 0, 0, -0.0f, 0, "0.0 ct" }, // a negative zero is a zero
+        { 2, 1, -0.0f, 0, "INDEX 0.00" },
         { 0, 1, 0.25f, 0, "25 %" },
         { 0, 2, 0.125f, 0, "12 %" }, // halves go to even
         { 0, 2, 0.375f, 0, "38 %" },

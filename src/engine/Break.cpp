@@ -140,18 +140,16 @@ void Break::process (float* left, float* right, int numSamples, const Settings& 
     const bool holdActive = (double) s.rateHz < 0.999 * sr;
     const double holdStep = std::clamp ((double) s.rateHz, 200.0, sr) / sr;
 
-    // Stutter, decided once per beat.
+    // Stutter, decided once per beat. The edge fade is worked out also when no stutter can start:
+    // a stutter being released keeps fading its slice edges.
     const double bps = beatsPerSample;
     const bool stutterCanStart = bps > 0.0 && s.stutter > 0.0001f;
     const bool stutterOff = !(s.stutter > 0.0001f);
-    int slice = 16, edge = 0, stutterLength = 0;
-    if (stutterCanStart)
-    {
-        const double sliceSamples = syncBeats[(size_t) std::clamp (s.slice, 0, 15)] / std::max (1.0e-9, bps);
-        slice = sliceSamples < 16.0 ? 16 : (int) std::min (sliceSamples, (double) (captureLength / 2));
-        edge = std::min ((int) (0.002 * sr), slice / 4);
-        stutterLength = std::max (2 * slice, (int) std::min (1.0 / bps, (double) (INT_MAX / 2)));
-    }
+    const double sliceSamples = syncBeats[(size_t) std::clamp (s.slice, 0, 15)] / std::max (1.0e-9, bps);
+    const int slice = sliceSamples < 16.0 ? 16 : (int) std::min (sliceSamples, (double) (captureLength / 2));
+    const int edge = std::min ((int) (0.002 * sr), slice / 4);
+    const int stutterLength =
+        stutterCanStart ? std::max (2 * slice, (int) std::min (1.0 / bps, (double) (INT_MAX / 2))) : 0;
     int release = (int) (0.005 * sr);
     if (release < 2)
         release = 1;

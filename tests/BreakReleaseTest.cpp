@@ -1,5 +1,5 @@
-#include "engine/Break.h"
 #include "catalogue/SarvelParams.h"
+#include "engine/Break.h"
 
 #include <gtest/gtest.h>
 
@@ -26,7 +26,7 @@ struct Rig
 {
     std::vector<float> values;
     Break unit;
-    juce::AudioBuffer<float> dry { 2, piece }, clean { 2, piece };
+    juce::AudioBuffer<float> dry{ 2, piece }, clean{ 2, piece };
     float breakMix = 1.0f;
     double clock = 0.0;
 

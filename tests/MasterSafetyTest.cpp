@@ -1,4 +1,5 @@
 #include "LineRig.h"
+#include "engine/Break.h"
 
 #include <gtest/gtest.h>
 
@@ -93,6 +94,7 @@ TEST (MasterSafety, TheOutputComesBackAfterABlockOfANonFiniteSetting)
         P::break_bits,
         P::break_rate,
         P::break_stutter,
+        P::break_mix,
         // the output chain
         P::surf_tarnish,
         P::surf_distance,
@@ -139,5 +141,32 @@ TEST (MasterSafety, TheOutputComesBackAfterABlockOfANonFiniteSetting)
             }
             EXPECT_LT (rmsOf (difference), 0.003 * want);
         }
+    }
+}
+
+// BREAK on its own: a broken FOLD must not put samples that are not numbers into the dry bus, nor
+// into the capture line, from which a stutter would play them back later.
+TEST (MasterSafety, BreakLetsNothingThatIsNotFiniteThrough)
+{
+    for (const float bad : { std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity() })
+    {
+        SCOPED_TRACE (std::isnan (bad) ? "NaN" : "inf");
+        std::vector<float> values ((size_t) numParams);
+        for (int i = 0; i < numParams; ++i)
+            values[(size_t) i] = getParamSpec (i).defaultValue;
+        values[P::break_on] = 1.0f;
+        values[P::break_fold] = bad;
+
+        Break unit;
+        unit.prepare (48000.0);
+        juce::AudioBuffer<float> dry (2, 512), clean (2, 512);
+        float mix = 1.0f;
+        for (int c = 0; c < 2; ++c)
+            for (int i = 0; i < 512; ++i)
+                dry.setSample (c, i, 0.5f * (float) std::sin (0.05 * i));
+        ASSERT_TRUE (unit.processPiece (dry, clean, mix, values.data(), 512, 0.0, 1.0 / 24000.0, 48000.0));
+        for (int c = 0; c < 2; ++c)
+            for (int i = 0; i < 512; ++i)
+                ASSERT_TRUE (std::isfinite (dry.getSample (c, i))) << "channel " << c << " sample " << i;
     }
 }

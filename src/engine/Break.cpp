@@ -16,12 +16,15 @@ Break::Settings Break::Settings::fromValues (const float* values) noexcept
     s.on = readBool (values[break_on]);
     s.feedback = values[break_feedback];
     s.timeMs = values[break_time];
-    s.fold = values[break_fold];
+    // Not-a-number or infinite settings read as 0 where the raw value would do harm: a broken mix
+    // would stay for good in the smoothed mix and keep BREAK silent, a broken fold would fill the
+    // capture line with samples that are not numbers.
+    s.fold = std::isfinite (values[break_fold]) ? values[break_fold] : 0.0f;
     s.bits = values[break_bits];
     s.rateHz = values[break_rate];
     s.stutter = values[break_stutter];
     s.slice = std::clamp (readInt (values[break_slice]), 0, 15);
-    s.mix = values[break_mix];
+    s.mix = std::isfinite (values[break_mix]) ? values[break_mix] : 0.0f;
     return s;
 }
 

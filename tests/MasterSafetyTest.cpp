@@ -98,6 +98,11 @@ TEST (MasterSafety, TheOutputComesBackAfterABlockOfANonFiniteSetting)
         // the output chain
         P::surf_tarnish,
         P::surf_distance,
+        P::echo_mix,
+        P::space_mix,
+        P::out_tilt,
+        P::out_width,
+        P::out_level,
         P::echo_feedback,
         P::echo_tone,
         P::echo_wow,

@@ -190,7 +190,8 @@ void SarvelEngine::renderOutput (juce::AudioBuffer<float>& out, int numSamples, 
     const bool spaceOn = readBool (values[P::space_on]);
     const float echoTarget = echoOn ? setting (values[P::echo_mix]) : 0.0f;
     const float spaceTarget =
-        spaceOn ? std::clamp (setting (values[P::space_mix]) + 0.55f * distanceTarget + mod.spaceOffset, 0.0f, 1.0f) : 0.0f;
+        spaceOn ? std::clamp (setting (values[P::space_mix]) + 0.55f * distanceTarget + mod.spaceOffset, 0.0f, 1.0f)
+                : 0.0f;
     const float ramp = (float) std::min (1.0, n / (0.03 * sr));
     const float echoOld = echoMix, spaceOld = spaceMix;
     echoMix = echoOld + (echoTarget - echoOld) * ramp;

@@ -383,16 +383,19 @@ TEST_F (SavedState, ValuesThatAreNoFiniteNumberKeepWhatTheProcessorHolds)
     setLock (processor, "a2v", 0.25);
     const auto spreadBefore = processor.raw[spread]->load();
     const auto rootBefore = processor.raw[root]->load();
+    const auto cutoffBefore = processor.raw[a_cutoff]->load();
     const auto fineDefault = getParamSpec (fine).defaultValue;
 
     restore (processor, wrap ("<VORN_SARVEL>"
                               "<PARAM id=\"spread\" value=\"nan\"/><PARAM id=\"root\" value=\"-inf\"/>"
                               "<PARAM id=\"fine\" value=\"1e999\"/><PARAM id=\"glide\" value=\"0.5\"/>"
+                              "<OTHER id=\"a_cutoff\" value=\"nan\"/>"
                               "<LOCKS a2v=\"NaN\" b1v=\"inf\" c3r=\"2\" d4v=\"0.5\"/>"
                               "</VORN_SARVEL>"));
 
     EXPECT_EQ (processor.raw[spread]->load(), spreadBefore);
     EXPECT_EQ (processor.raw[root]->load(), rootBefore);
+    EXPECT_EQ (processor.raw[a_cutoff]->load(), cutoffBefore);
     EXPECT_NEAR (processor.raw[fine]->load(), fineDefault, 1e-6f);
     EXPECT_NEAR (processor.raw[glide]->load(), 0.5f, 1e-6f);
     for (int i = 0; i < numParams; ++i)

@@ -269,6 +269,7 @@ TEST_F (UserPreset, FilesThatAreNoPresetChangeNothing)
         { "missing", nullptr },
         { "empty", "" },
         { "another root", "<VORN_OTHER><PARAM id=\"spread\" value=\"0\"/></VORN_OTHER>" },
+        { "the root in lower case", "<vorn_sarvel><PARAM id=\"spread\" value=\"0\"/></vorn_sarvel>" },
         { "broken", "<?xml version=\"1.0\"?>\r\n<VORN_SARVEL><PARAM id=\"spread\" value=\"0\"" },
         { "no XML", "spread=0" },
         { "a MIDI map", "<MIDI_MAP version=\"2\"/>" },

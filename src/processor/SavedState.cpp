@@ -133,10 +133,11 @@ void VornSarvelProcessor::keepFiniteValues (juce::ValueTree& tree) const
         }
     }
 
-    // A PARAM value that is no finite number keeps the parameter's current value.
+    // A value that is no finite number keeps the parameter's current value. The framework takes a parameter's
+    // value from any child carrying its id, whatever the child's type, so every such child is looked at.
     for (auto child : tree)
     {
-        if (! child.hasType (paramType) || ! child.hasProperty (valueId) || readFinite (child.getProperty (valueId)))
+        if (! child.hasProperty (idId) || ! child.hasProperty (valueId) || readFinite (child.getProperty (valueId)))
             continue;
         if (const auto* current = apvts.getRawParameterValue (child.getProperty (idId).toString()))
             child.setProperty (valueId, current->load(), nullptr);

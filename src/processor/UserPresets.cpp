@@ -96,10 +96,13 @@ juce::Result VornSarvelProcessor::saveUserPreset (const juce::File& chosen)
 
 bool VornSarvelProcessor::loadUserPreset (const juce::File& file)
 {
+    // The root's type must match exactly: the framework's tag test would also take "vorn_sarvel".
     const auto xml = juce::parseXML (file);
-    if (xml == nullptr || ! xml->hasTagName (rootType.toString()))
+    if (xml == nullptr)
         return false;
     const auto tree = juce::ValueTree::fromXml (*xml);
+    if (! tree.hasType (rootType))
+        return false;
 
     // Whatever the file leaves out is the catalogue's default, not the current sound. Later children win;
     // unknown ids and values that are no finite number are skipped.

@@ -65,6 +65,30 @@ inline float fastTanh (float x) noexcept
     return a < 0.3f ? series : far;
 }
 
+// sin (2 pi x turns) for any turns below 2^30 in size, within 2 x 10^-7: the turns reduced in double to
+// -0.25..0.25 (a sine is symmetric about a quarter turn), then an odd polynomial of degree 9 in single
+// precision fitted to the quarter wave. Branch-free, so that a loop of them vectorises. The phase
+// stays exact in double, so a tone's frequency is exactly what its phase steps say.
+inline float sinTurns (double turns) noexcept
+{
+    double t = turns - std::floor (turns + 0.5); // -0.5 .. 0.5
+    t = t > 0.25 ? 0.5 - t : (t < -0.25 ? -0.5 - t : t);
+    const auto x = (float) t;
+    const float x2 = x * x;
+    float p = 39.7111096f;
+    p = p * x2 - 76.5750199f;
+    p = p * x2 + 81.6022326f;
+    p = p * x2 - 41.3416775f;
+    p = p * x2 + 6.28318527f;
+    return x * p;
+}
+
+// cos (2 pi x turns), as sinTurns.
+inline float cosTurns (double turns) noexcept
+{
+    return sinTurns (turns + 0.25);
+}
+
 // Sine of a phase that advances by a fixed step per sample, worked by rotation: exact sin and cos at
 // the start of a run, then one complex multiply per sample instead of a sin () call. Over a run of
 // even a million samples the error stays near 10^-10.

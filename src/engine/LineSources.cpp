@@ -1,6 +1,7 @@
 #include "engine/LineSources.h"
 
 #include "catalogue/SarvelParams.h"
+#include "engine/EffectMath.h"
 #include "engine/EngineDsp.h"
 
 #include <algorithm>
@@ -11,6 +12,10 @@ namespace vorn::sarvel
 namespace
 {
 constexpr double twoPi = 6.283185307179586;
+constexpr double turnsPerRadian = 1.0 / twoPi;
+
+// The sources take their sines and cosines of phases in turns (sinTurns, cosTurns): a polynomial within
+// 2 x 10^-7 of the library's, at a fraction of its cost; the phases themselves stay exact in double.
 
 inline void advance (double& phase, double increment) noexcept
 {
@@ -56,13 +61,13 @@ void renderSine (Line& line, const SourceFrame& fr, float* left, float* right) n
     {
         const float c2 = fr.character2[i];
         const double f = fr.frequency[i];
-        const float a = warm ((float) std::sin (twoPi * line.phase), c2);
+        const float a = warm (sinTurns (line.phase), c2);
         advance (line.phase, f * invRate);
 
         const float w = fr.twin[i];
         if (w > 0.0f)
         {
-            const float b = warm ((float) std::sin (twoPi * line.twinPhase), c2);
+            const float b = warm (sinTurns (line.twinPhase), c2);
             advance (line.twinPhase, (f + fr.beatHz) * invRate);
             twinSplit (a, b, w, fr.split[i], left[i], right[i]);
         }
@@ -107,8 +112,8 @@ void renderPulse (Line& line, std::uint64_t& seed, const SourceFrame& fr, float*
         float out = 0.0f;
         if (line.pulsePos < line.pulseLength)
         {
-            const double window = 0.5 - 0.5 * std::cos (twoPi * line.pulsePos / line.pulseLength);
-            out = (float) (std::sin (twoPi * line.pulsePhase) * window);
+            const double window = 0.5 - 0.5 * (double) cosTurns ((double) line.pulsePos / line.pulseLength);
+            out = (float) (sinTurns (line.pulsePhase) * window);
             line.pulsePhase += fr.frequency[i] / sr;
             ++line.pulsePos;
         }
@@ -133,8 +138,8 @@ void renderFm (Line& line, const SourceFrame& fr, float* left, float* right) noe
         const float index = 8.0f * std::clamp (fr.character2[i], 0.0f, 1.0f) * (0.25f + 0.75f * fr.envelope[i]);
         const double f = fr.frequency[i];
 
-        const float m = (float) std::sin (twoPi * line.modPhase + feedback * line.modOut);
-        const float a = (float) std::sin (twoPi * line.phase + index * m);
+        const float m = sinTurns (line.modPhase + (double) (feedback * line.modOut) * turnsPerRadian);
+        const float a = sinTurns (line.phase + (double) (index * m) * turnsPerRadian);
         line.modOut = m;
         advance (line.phase, f * invRate);
         advance (line.modPhase, f * ratio * invRate);
@@ -143,8 +148,8 @@ void renderFm (Line& line, const SourceFrame& fr, float* left, float* right) noe
         if (w > 0.0f)
         {
             const double ft = f + fr.beatHz;
-            const float tm = (float) std::sin (twoPi * line.twinModPhase + feedback * line.twinModOut);
-            const float b = (float) std::sin (twoPi * line.twinPhase + index * tm);
+            const float tm = sinTurns (line.twinModPhase + (double) (feedback * line.twinModOut) * turnsPerRadian);
+            const float b = sinTurns (line.twinPhase + (double) (index * tm) * turnsPerRadian);
             line.twinModOut = tm;
             advance (line.twinPhase, ft * invRate);
             advance (line.twinModPhase, ft * ratio * invRate);
@@ -169,8 +174,8 @@ void renderRing (Line& line, const SourceFrame& fr, float* left, float* right) n
         const float depth = fr.character2[i];
         const double f = fr.frequency[i];
 
-        const float m = (float) std::sin (twoPi * line.modPhase);
-        const float c = (float) std::sin (twoPi * line.phase);
+        const float m = sinTurns (line.modPhase);
+        const float c = sinTurns (line.phase);
         const float a = c * ((1.0f - depth) + depth * (m * (1.0f - c3) + above));
         advance (line.phase, f * invRate);
         advance (line.modPhase, f * ratio * invRate);
@@ -179,8 +184,8 @@ void renderRing (Line& line, const SourceFrame& fr, float* left, float* right) n
         if (w > 0.0f)
         {
             const double ft = f + fr.beatHz;
-            const float tm = (float) std::sin (twoPi * line.twinModPhase);
-            const float tc = (float) std::sin (twoPi * line.twinPhase);
+            const float tm = sinTurns (line.twinModPhase);
+            const float tc = sinTurns (line.twinPhase);
             const float b = tc * ((1.0f - depth) + depth * (tm * (1.0f - c3) + above));
             advance (line.twinPhase, ft * invRate);
             advance (line.twinModPhase, ft * ratio * invRate);
@@ -363,8 +368,8 @@ int renderParticle (Line& line, std::uint64_t& seed, const SourceFrame& fr, floa
         {
             if (! g.active)
                 continue;
-            const float window = 0.5f - 0.5f * std::cos (6.2831853f * (float) g.position / (float) g.length);
-            const float v = (float) std::sin (twoPi * g.phase) * window;
+            const float window = 0.5f - 0.5f * cosTurns ((float) g.position / (float) g.length);
+            const float v = sinTurns (g.phase) * window;
             l += v * g.gainLeft;
             r += v * g.gainRight;
             g.phase += g.increment;

@@ -65,14 +65,18 @@ inline float fastTanh (float x) noexcept
     return a < 0.3f ? series : far;
 }
 
-// sin (2 pi x turns) for any turns below 2^30 in size, within 2 x 10^-7: the turns reduced in double to
+// sin (2 pi x turns) for turns from -64 up to 2^30, within 2 x 10^-7: the turns reduced in double to
 // -0.25..0.25 (a sine is symmetric about a quarter turn), then an odd polynomial of degree 9 in single
-// precision fitted to the quarter wave. Branch-free, so that a loop of them vectorises. The phase
-// stays exact in double, so a tone's frequency is exactly what its phase steps say.
+// precision fitted to the quarter wave. Free of branches and of selects, so that a loop of them
+// vectorises. The phase stays exact in double, so a tone's frequency is exactly what its phase steps say.
 inline float sinTurns (double turns) noexcept
 {
-    double t = turns - std::floor (turns + 0.5); // -0.5 .. 0.5
-    t = t > 0.25 ? 0.5 - t : (t < -0.25 ? -0.5 - t : t);
+    // The nearest whole turn, by truncating a positive number. Where rounding puts it one off, t lands a
+    // hair beyond +-0.5, which the fold still takes right.
+    const double whole = (double) ((std::int32_t) (turns + 64.5) - 64);
+    double t = turns - whole; // -0.5 .. 0.5
+    // folded about the quarter turns, -0.25 .. 0.25: t stays, or becomes +-0.5 - t
+    t = std::copysign (0.25 - std::abs (std::abs (t) - 0.25), t);
     const auto x = (float) t;
     const float x2 = x * x;
     float p = 39.7111096f;

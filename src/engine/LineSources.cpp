@@ -20,7 +20,9 @@ constexpr double turnsPerRadian = 1.0 / twoPi;
 inline void advance (double& phase, double increment) noexcept
 {
     phase += increment;
-    phase -= std::floor (phase);
+    // the floor is 0 while the phase stays within its turn, so only a phase that left it needs one
+    if (phase >= 1.0 || phase < 0.0)
+        phase -= std::floor (phase);
 }
 
 // The 32 random bits of the generator's current state (bits 16..47).
@@ -46,43 +48,56 @@ inline void twinSplit (float a, float b, float w, float s, float& left, float& r
     right = a + w * (pr - a);
 }
 
-inline float warm (float s, float c2) noexcept
+// WARMTH c (0 or above) on a sine s: at 0 exactly s. Without a branch, so that a loop of them vectorises.
+inline float warm (float s, float c) noexcept
 {
-    if (c2 <= 0.0f)
-        return s;
     // second and third Chebyshev harmonics, normalised so the peak stays near 1
-    return (s + c2 * (0.25f * (2.0f * s * s - 1.0f) + 0.12f * (4.0f * s * s * s - 3.0f * s))) / (1.0f + 0.37f * c2);
+    return (s + c * (0.25f * (2.0f * s * s - 1.0f) + 0.12f * (4.0f * s * s * s - 3.0f * s))) / (1.0f + 0.37f * c);
 }
 
 void renderSine (Line& line, const SourceFrame& fr, float* left, float* right) noexcept
 {
+    // The phases first, sample by sample (the twin's only moves while it sounds), then the sines and
+    // the mix over the whole sub-chunk, where the loops vectorise.
     const double invRate = 1.0 / fr.sampleRate;
+    double phase = line.phase, twinPhase = line.twinPhase;
+    double at[maxSubChunk], twinAt[maxSubChunk];
     for (int i = 0; i < fr.n; ++i)
     {
-        const float c2 = fr.character2[i];
         const double f = fr.frequency[i];
-        const float a = warm (sinTurns (line.phase), c2);
-        advance (line.phase, f * invRate);
+        at[i] = phase;
+        advance (phase, f * invRate);
+        twinAt[i] = twinPhase;
+        if (fr.twin[i] > 0.0f)
+            advance (twinPhase, (f + fr.beatHz) * invRate);
+    }
+    line.phase = phase;
+    line.twinPhase = twinPhase;
 
-        const float w = fr.twin[i];
-        if (w > 0.0f)
-        {
-            const float b = warm (sinTurns (line.twinPhase), c2);
-            advance (line.twinPhase, (f + fr.beatHz) * invRate);
-            twinSplit (a, b, w, fr.split[i], left[i], right[i]);
-        }
-        else
-        {
-            left[i] = right[i] = a;
-        }
+    float main[maxSubChunk], twin[maxSubChunk];
+    for (int i = 0; i < fr.n; ++i)
+    {
+        main[i] = sinTurns (at[i]);
+        twin[i] = sinTurns (twinAt[i]);
+    }
 
-        if (line.click > 0.0001f)
+    // WARMTH only above 0; a twin amount of 0 leaves the main voice exactly as it is
+    float warmth[maxSubChunk], twinAmount[maxSubChunk];
+    for (int i = 0; i < fr.n; ++i)
+    {
+        warmth[i] = std::max (fr.character2[i], 0.0f);
+        twinAmount[i] = std::max (fr.twin[i], 0.0f);
+    }
+    for (int i = 0; i < fr.n; ++i)
+        twinSplit (warm (main[i], warmth[i]), warm (twin[i], warmth[i]), twinAmount[i], fr.split[i], left[i], right[i]);
+
+    if (line.click > 0.0001f)
+        for (int i = 0; i < fr.n && line.click > 0.0001f; ++i)
         {
             left[i] += 0.7f * line.click;
             right[i] += 0.7f * line.click;
             line.click *= 0.92f;
         }
-    }
 }
 
 void renderPulse (Line& line, std::uint64_t& seed, const SourceFrame& fr, float* left, float* right) noexcept

@@ -168,27 +168,30 @@ void SarvelEngine::renderOutput (juce::AudioBuffer<float>& out, int numSamples, 
         const float send = d * 0.8f;
         const float g = 1.0f - 0.65f * d;
         const float follow = 1.0f - distanceFactor (d, sr);
-        float* dry[2] = { dryL, dryR };
-        float* sends[2] = { spaceL, spaceR };
-        for (int c = 0; c < 2; ++c)
-        {
-            float* x = dry[c];
-            float* to = sends[c];
-            if (d != 0.0f)
-                for (int i = 0; i < n; ++i)
-                    to[i] += x[i] * send;
-            float low = distanceLow[c];
-            if (distanceOpen)
-                for (int i = 0; i < n; ++i)
-                {
-                    low += (x[i] - low) * follow;
-                    x[i] = low * g;
-                }
-            else
-                for (int i = 0; i < n; ++i)
-                    low += (x[i] - low) * follow;
-            distanceLow[c] = low;
-        }
+        if (d != 0.0f)
+            for (int i = 0; i < n; ++i)
+            {
+                spaceL[i] += dryL[i] * send;
+                spaceR[i] += dryR[i] * send;
+            }
+        // both channels in one loop, so that their two recursions overlap
+        float lowL = distanceLow[0], lowR = distanceLow[1];
+        if (distanceOpen)
+            for (int i = 0; i < n; ++i)
+            {
+                lowL += (dryL[i] - lowL) * follow;
+                lowR += (dryR[i] - lowR) * follow;
+                dryL[i] = lowL * g;
+                dryR[i] = lowR * g;
+            }
+        else
+            for (int i = 0; i < n; ++i)
+            {
+                lowL += (dryL[i] - lowL) * follow;
+                lowR += (dryR[i] - lowR) * follow;
+            }
+        distanceLow[0] = lowL;
+        distanceLow[1] = lowR;
     }
     else
     {
@@ -367,23 +370,24 @@ void SarvelEngine::renderOutput (juce::AudioBuffer<float>& out, int numSamples, 
         const float t = tiltTarget;
         const bool tilting = std::abs (t) > offLevel;
         const float lowGain = 1.0f - 0.45f * t, highGain = 1.0f + 0.45f * t;
-        float* samples[2] = { left, right };
-        for (int c = 0; c < 2; ++c)
-        {
-            float* x = samples[c];
-            float low = tiltLow[c];
-            if (tilting)
-                for (int i = 0; i < n; ++i)
-                {
-                    const float v = x[i];
-                    low += (v - low) * tiltCoef;
-                    x[i] = low * lowGain + (v - low) * highGain;
-                }
-            else
-                for (int i = 0; i < n; ++i)
-                    low += (x[i] - low) * tiltCoef;
-            tiltLow[c] = low;
-        }
+        float lowL = tiltLow[0], lowR = tiltLow[1];
+        if (tilting)
+            for (int i = 0; i < n; ++i)
+            {
+                const float l = left[i], r = right[i];
+                lowL += (l - lowL) * tiltCoef;
+                lowR += (r - lowR) * tiltCoef;
+                left[i] = lowL * lowGain + (l - lowL) * highGain;
+                right[i] = lowR * lowGain + (r - lowR) * highGain;
+            }
+        else
+            for (int i = 0; i < n; ++i)
+            {
+                lowL += (left[i] - lowL) * tiltCoef;
+                lowR += (right[i] - lowR) * tiltCoef;
+            }
+        tiltLow[0] = lowL;
+        tiltLow[1] = lowR;
     }
     else
     {
@@ -423,23 +427,24 @@ void SarvelEngine::renderOutput (juce::AudioBuffer<float>& out, int numSamples, 
             right[i] = (mid - side) * v;
             left[i] = l;
         }
-        float* samples[2] = { left, right };
-        for (int c = 0; c < 2; ++c)
+        float beforeL = dcIn[0], afterL = dcOut[0], beforeR = dcIn[1], afterR = dcOut[1];
+        for (int i = 0; i < n; ++i)
         {
-            float* x = samples[c];
-            float before = dcIn[c], after = dcOut[c];
-            for (int i = 0; i < n; ++i)
-            {
-                const float y = x[i] - before + r8 * after;
-                before = x[i];
-                after = y;
-                x[i] = y;
-            }
-            dcIn[c] = before;
-            dcOut[c] = after;
-            for (int i = 0; i < n; ++i)
-                peak = std::max (peak, std::abs (x[i]));
+            const float yl = left[i] - beforeL + r8 * afterL;
+            const float yr = right[i] - beforeR + r8 * afterR;
+            beforeL = left[i];
+            beforeR = right[i];
+            afterL = yl;
+            afterR = yr;
+            left[i] = yl;
+            right[i] = yr;
         }
+        dcIn[0] = beforeL;
+        dcOut[0] = afterL;
+        dcIn[1] = beforeR;
+        dcOut[1] = afterR;
+        for (int i = 0; i < n; ++i)
+            peak = std::max (peak, std::max (std::abs (left[i]), std::abs (right[i])));
     }
     else
     {

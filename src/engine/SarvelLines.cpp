@@ -561,15 +561,33 @@ bool SarvelEngine::renderLine (int l, int start, int n)
     // Level, fades and pan
     const float motionLevel = mod.lineLevel[l];
     float chunkPeak = 0.0f;
-    for (int i = 0; i < n; ++i)
+    if (line.levelSmooth == levelTarget && line.gainLeft == panLeft && line.gainRight == panRight)
     {
-        smoothToward (line.levelSmooth, levelTarget, smoothCoef);
-        smoothToward (line.gainLeft, panLeft, smoothCoef);
-        smoothToward (line.gainRight, panRight, smoothCoef);
-        const float g = envelopeAt[i] * line.levelSmooth * motionLevel * line.velocity * fadeAt[i] * aboveFade;
-        left[i] *= g * line.gainLeft;
-        right[i] *= g * line.gainRight;
-        chunkPeak = std::max (chunkPeak, std::max (std::abs (left[i]), std::abs (right[i])));
+        // Level and pan at rest stay where they are for the whole sub-chunk: the same numbers, in a
+        // loop that vectorises.
+        const float level = line.levelSmooth, strength = line.velocity;
+        const float toLeft = line.gainLeft, toRight = line.gainRight;
+        for (int i = 0; i < n; ++i)
+        {
+            const float g = envelopeAt[i] * level * motionLevel * strength * fadeAt[i] * aboveFade;
+            left[i] *= g * toLeft;
+            right[i] *= g * toRight;
+        }
+        for (int i = 0; i < n; ++i)
+            chunkPeak = std::max (chunkPeak, std::max (std::abs (left[i]), std::abs (right[i])));
+    }
+    else
+    {
+        for (int i = 0; i < n; ++i)
+        {
+            smoothToward (line.levelSmooth, levelTarget, smoothCoef);
+            smoothToward (line.gainLeft, panLeft, smoothCoef);
+            smoothToward (line.gainRight, panRight, smoothCoef);
+            const float g = envelopeAt[i] * line.levelSmooth * motionLevel * line.velocity * fadeAt[i] * aboveFade;
+            left[i] *= g * line.gainLeft;
+            right[i] *= g * line.gainRight;
+            chunkPeak = std::max (chunkPeak, std::max (std::abs (left[i]), std::abs (right[i])));
+        }
     }
     line.lastOut = 0.5f * (left[n - 1] + right[n - 1]);
 

@@ -387,7 +387,9 @@ bool SarvelEngine::renderLine (int l, int start, int n)
         int place = ownPlace + line.stepShift;
         if (place < 2)
             place = 1;
-        f = glidedRoot * std::pow (getRatio (ratioSet, place), spreadExponent) * octaveFactor;
+        const double ratio = getRatio (ratioSet, place);
+        // SPREAD at 0 leaves the ratio as it is (x^1 is x), without a pow ()
+        f = glidedRoot * (spreadExponent == 1.0 ? ratio : std::pow (ratio, spreadExponent)) * octaveFactor;
     }
     f *= mod.linePitch[l];
 
@@ -473,7 +475,9 @@ bool SarvelEngine::renderLine (int l, int start, int n)
     const float beatHz = value (LineParam::beat) * mod.beat;
     meter.beatHz.exchange (twinOn ? beatHz : 0.0f);
 
-    const double glide = std::pow (line.targetFrequency / line.frequency, 1.0 / n);
+    // a line already at its pitch glides by exactly 1 (1^x is 1), without a pow ()
+    const double glideRatio = line.targetFrequency / line.frequency;
+    const double glide = glideRatio == 1.0 ? 1.0 : std::pow (glideRatio, 1.0 / n);
     const float c2Start = line.character2;
 
     // the filters' cutoff follows the envelope as it stands when the sub-chunk begins

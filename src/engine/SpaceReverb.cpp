@@ -96,6 +96,14 @@ inline void allpassRun (float* memory, int length, int& index, float g, float* v
     }
 }
 
+// Copies a run of samples out of a ring from `read` on, wrapping at `length`.
+inline void readRun (const float* ring, int length, int read, float* v, int count) noexcept
+{
+    const int first = std::min (count, length - read);
+    std::copy (ring + read, ring + read + first, v);
+    std::copy (ring, ring + (count - first), v + first);
+}
+
 // Copies a run of samples into a ring from `write` on, wrapping at `length`; `write` is left as it is.
 inline void writeRun (float* ring, int length, int write, const float* v, int count) noexcept
 {
@@ -443,14 +451,22 @@ void SpaceReverb::processNetwork (const float* inLeft, const float* inRight, flo
                 older[j][i] = at == 0 ? length - 1 : at - 1;
                 shortest = std::min (shortest, whole[i]);
             }
-            for (int i = span; i < count; ++i)
+            if (span < count)
             {
-                fraction[j][i] = fraction[j][0];
-                gain[j][i] = gain[j][0];
-                int at = newer[j][0] + i;
-                at -= at >= length ? length : 0;
-                newer[j][i] = at;
-                older[j][i] = at == 0 ? length - 1 : at - 1;
+                // A line at rest keeps its length: one fraction and gain, and read places that step on
+                // with the write, wrapping at most once in the run.
+                std::fill (fraction[j] + 1, fraction[j] + count, fraction[j][0]);
+                std::fill (gain[j] + 1, gain[j] + count, gain[j][0]);
+                const int first = newer[j][0];
+                for (int i = 1; i < count; ++i)
+                    newer[j][i] = first + i;
+                const int wrap = length - first; // the first i whose place is past the end
+                for (int i = std::max (1, wrap); i < count; ++i)
+                    newer[j][i] -= length;
+                for (int i = 1; i < count; ++i)
+                    older[j][i] = newer[j][i] - 1;
+                if (wrap >= 1 && wrap < count)
+                    older[j][wrap] = length - 1;
             }
         }
         const bool immediate = shortest < count;
@@ -459,15 +475,29 @@ void SpaceReverb::processNetwork (const float* inLeft, const float* inRight, flo
         {
             for (int i = 0; i < count; ++i)
                 injected[i] = still ? 0.0f : (inputSample (inLeft, start + i) + inputSample (inRight, start + i)) * 0.5f;
-            for (int i = 0; i < count; ++i)
+            if (predelayRead >= count)
             {
-                pre[preWrite] = injected[i];
+                // The run goes into the pre-delay first and is read back after: nothing the run reads
+                // lies ahead of what it writes.
+                writeRun (pre, predelayLength, preWrite, injected, count);
                 int readIndex = preWrite + predelayRead;
-                if (readIndex >= predelayLength)
-                    readIndex -= predelayLength;
-                injected[i] = pre[readIndex];
-                if (++preWrite == predelayLength)
-                    preWrite = 0;
+                readIndex -= readIndex >= predelayLength ? predelayLength : 0;
+                readRun (pre, predelayLength, readIndex, injected, count);
+                preWrite += count;
+                preWrite -= preWrite >= predelayLength ? predelayLength : 0;
+            }
+            else
+            {
+                for (int i = 0; i < count; ++i)
+                {
+                    pre[preWrite] = injected[i];
+                    int readIndex = preWrite + predelayRead;
+                    if (readIndex >= predelayLength)
+                        readIndex -= predelayLength;
+                    injected[i] = pre[readIndex];
+                    if (++preWrite == predelayLength)
+                        preWrite = 0;
+                }
             }
             for (size_t d = 0; d < 4; ++d)
                 allpassRun (diffusers[d].data(), diffuserLength[d], diffuserIndex[d], diffusion, injected, count);

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
 
 namespace vorn::sarvel
 {
@@ -10,6 +13,25 @@ namespace
 {
 
 inline float finiteOrZero (float x) noexcept { return std::isfinite (x) ? x : 0.0f; }
+
+inline std::uint32_t magnitudeBits (float x) noexcept
+{
+    std::uint32_t bits;
+    std::memcpy (&bits, &x, sizeof bits);
+    return bits & 0x7fffffffu;
+}
+
+std::uint32_t largestMagnitudeBits (const float* left, const float* right, int n) noexcept
+{
+    std::uint32_t top = 0;
+    for (int i = 0; i < n; ++i)
+    {
+        const std::uint32_t l = magnitudeBits (left[i]), r = magnitudeBits (right[i]);
+        top = top > l ? top : l;
+        top = top > r ? top : r;
+    }
+    return top;
+}
 
 } // namespace
 
@@ -30,6 +52,7 @@ void CeilingLimiter::prepare (double sampleRate)
     delayRight.assign (ringSize, 0.0f);
     gainRing.assign (ringSize, 1.0f);
     averageRing.assign ((size_t)lookahead, 1.0f);
+    scratch.assign ((size_t)lookahead, 0.0f);
     release = 1.0f - std::exp (-1.0f / (0.15f * (float)sampleRate)); // 150 ms
     reset();
 }
@@ -96,11 +119,56 @@ float CeilingLimiter::process (float* left, float* right, int numSamples) noexce
     if (heldMin == 1.0f && gain <= 1.0f && gain + (1.0f - gain) * release == gain
         && std::all_of (average, average + n, [this] (float a) { return a == gain; }))
     {
-        while (quiet < numSamples && std::max (std::abs (finiteOrZero (left[quiet])), std::abs (finiteOrZero (right[quiet])))
-                                         <= threshold)
-            ++quiet;
+        // A piece whose every magnitude is at most the threshold (and finite) is quiet as a whole: its
+        // largest magnitude, found on the bit patterns (ordered like the magnitudes, with infinities and
+        // NaN above every finite one) in a loop that vectorises. Otherwise the samples are looked at
+        // one by one, a non-finite one counting as silence.
+        if (largestMagnitudeBits (left, right, numSamples) <= magnitudeBits (threshold))
+            quiet = numSamples;
+        else
+            while (quiet < numSamples
+                   && std::max (std::abs (finiteOrZero (left[quiet])), std::abs (finiteOrZero (right[quiet]))) <= threshold)
+                ++quiet;
 
         const float applied = std::min (1.0f, (float) (sum / n));
+        if (quiet == numSamples && numSamples >= size)
+        {
+            // The whole piece at rest and longer than the delay: the output is the delay's N samples,
+            // then the piece up to N samples before its end, all at the applied gain, and the delay keeps
+            // the piece's last N + 1 samples. Worked in copies and loops that vectorise.
+            float* const lines[2] = { dl, dr };
+            float* const samples[2] = { left, right };
+            for (int c = 0; c < 2; ++c)
+            {
+                float* const x = samples[c];
+                float* const ring = lines[c];
+                for (int i = 0; i < numSamples; ++i)
+                    x[i] = std::abs (x[i]) <= std::numeric_limits<float>::max() ? x[i] : 0.0f;
+                int from = write + 1 == size ? 0 : write + 1; // the oldest sample of the delay
+                for (int i = 0; i < n; ++i)
+                {
+                    scratch[(size_t) i] = ring[from];
+                    from = from + 1 == size ? 0 : from + 1;
+                }
+                int to = (int) (((long long) write + numSamples - size) % size);
+                for (int i = numSamples - size; i < numSamples; ++i)
+                {
+                    ring[to] = x[i];
+                    to = to + 1 == size ? 0 : to + 1;
+                }
+                std::copy_backward (x, x + numSamples - n, x + numSamples);
+                std::copy (scratch.begin(), scratch.end(), x);
+                for (int i = 0; i < numSamples; ++i)
+                    x[i] = std::clamp (x[i] * applied, -ceiling, ceiling);
+                for (int i = 0; i < numSamples; ++i)
+                    peak = std::max (peak, std::abs (x[i]));
+            }
+            std::fill (wanted, wanted + size, 1.0f);
+            write = (int) (((long long) write + numSamples) % size);
+            heldAge = 0;
+            averageIndex = (int) ((averageIndex + (long long) numSamples) % n);
+            return peak;
+        }
         for (int i = 0; i < quiet; ++i)
         {
             dl[write] = finiteOrZero (left[i]);

@@ -65,6 +65,29 @@ inline float fastTanh (float x) noexcept
     return a < 0.3f ? series : far;
 }
 
+// The largest magnitude in two runs of n samples (0 for none), a NaN counting as 0. Worked on the bit
+// patterns, whose order is that of the magnitudes, so that the loop vectorises.
+inline float largestMagnitude (const float* a, const float* b, int n) noexcept
+{
+    constexpr std::uint32_t infinity = 0x7f800000u;
+    std::uint32_t top = 0;
+    for (int i = 0; i < n; ++i)
+    {
+        std::uint32_t x, y;
+        std::memcpy (&x, a + i, sizeof x);
+        std::memcpy (&y, b + i, sizeof y);
+        x &= 0x7fffffffu;
+        y &= 0x7fffffffu;
+        x = x <= infinity ? x : 0u;
+        y = y <= infinity ? y : 0u;
+        top = top > x ? top : x;
+        top = top > y ? top : y;
+    }
+    float result;
+    std::memcpy (&result, &top, sizeof result);
+    return result;
+}
+
 // sin (2 pi x turns) for turns from -64 up to 2^30, within 2 x 10^-7: the turns reduced in double to
 // -0.25..0.25 (a sine is symmetric about a quarter turn), then an odd polynomial of degree 9 in single
 // precision fitted to the quarter wave. Free of branches and of selects, so that a loop of them

@@ -1,5 +1,7 @@
 #include "engine/Limiter.h"
 
+#include "engine/EffectMath.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -160,9 +162,8 @@ float CeilingLimiter::process (float* left, float* right, int numSamples) noexce
                 std::copy (scratch.begin(), scratch.end(), x);
                 for (int i = 0; i < numSamples; ++i)
                     x[i] = std::clamp (x[i] * applied, -ceiling, ceiling);
-                for (int i = 0; i < numSamples; ++i)
-                    peak = std::max (peak, std::abs (x[i]));
             }
+            peak = vorn::largestMagnitude (left, right, numSamples);
             std::fill (wanted, wanted + size, 1.0f);
             write = (int) (((long long) write + numSamples) % size);
             heldAge = 0;

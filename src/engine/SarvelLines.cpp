@@ -4,6 +4,7 @@
 
 #include "engine/SarvelEngine.h"
 
+#include "engine/EffectMath.h"
 #include "engine/LineSources.h"
 
 #include <algorithm>
@@ -387,9 +388,17 @@ bool SarvelEngine::renderLine (int l, int start, int n)
         int place = ownPlace + line.stepShift;
         if (place < 2)
             place = 1;
-        const double ratio = getRatio (ratioSet, place);
-        // SPREAD at 0 leaves the ratio as it is (x^1 is x), without a pow ()
-        f = glidedRoot * (spreadExponent == 1.0 ? ratio : std::pow (ratio, spreadExponent)) * octaveFactor;
+        auto& cached = ratioCache[l];
+        if (cached.set != ratioSet || cached.place != place)
+        {
+            cached.set = ratioSet;
+            cached.place = place;
+            cached.ratio = getRatio (ratioSet, place);
+            cached.log2Ratio = std::log2 (cached.ratio);
+        }
+        // SPREAD at 0 leaves the ratio as it is (x^1 is x)
+        f = glidedRoot * (spreadExponent == 1.0 ? cached.ratio : std::exp2 (spreadExponent * cached.log2Ratio))
+            * octaveFactor;
     }
     f *= mod.linePitch[l];
 
@@ -463,7 +472,8 @@ bool SarvelEngine::renderLine (int l, int start, int n)
         }
         else
         {
-            line.cutoffSmooth *= std::pow (cutoffTarget / line.cutoffSmooth, a);
+            if (line.cutoffSmooth != cutoffTarget) // at its target it stays (1^a is 1)
+                line.cutoffSmooth *= std::pow (cutoffTarget / line.cutoffSmooth, a);
             if (std::abs (line.cutoffSmooth / cutoffTarget - 1.0f) <= 0.00001f)
                 line.cutoffSmooth = cutoffTarget;
         }
@@ -577,8 +587,7 @@ bool SarvelEngine::renderLine (int l, int start, int n)
             left[i] *= g * toLeft;
             right[i] *= g * toRight;
         }
-        for (int i = 0; i < n; ++i)
-            chunkPeak = std::max (chunkPeak, std::max (std::abs (left[i]), std::abs (right[i])));
+        chunkPeak = vorn::largestMagnitude (left, right, n);
     }
     else
     {

@@ -1,5 +1,7 @@
 #include "engine/SarvelEngine.h"
 
+#include "engine/EffectMath.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -443,8 +445,7 @@ void SarvelEngine::renderOutput (juce::AudioBuffer<float>& out, int numSamples, 
         dcOut[0] = afterL;
         dcIn[1] = beforeR;
         dcOut[1] = afterR;
-        for (int i = 0; i < n; ++i)
-            peak = std::max (peak, std::max (std::abs (left[i]), std::abs (right[i])));
+        peak = vorn::largestMagnitude (left, right, n);
     }
     else
     {

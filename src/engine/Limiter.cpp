@@ -16,6 +16,21 @@ namespace
 
 inline float finiteOrZero (float x) noexcept { return std::isfinite (x) ? x : 0.0f; }
 
+// `count` samples (at most `size`) out of and into a ring of `size` from `start` on, as two copies.
+inline void fromRing (const float* ring, int size, int start, float* to, int count) noexcept
+{
+    const int beforeEnd = std::min (count, size - start);
+    std::copy (ring + start, ring + start + beforeEnd, to);
+    std::copy (ring, ring + (count - beforeEnd), to + beforeEnd);
+}
+
+inline void toRing (float* ring, int size, int start, const float* from, int count) noexcept
+{
+    const int beforeEnd = std::min (count, size - start);
+    std::copy (from, from + beforeEnd, ring + start);
+    std::copy (from + beforeEnd, from + count, ring);
+}
+
 inline std::uint32_t magnitudeBits (float x) noexcept
 {
     std::uint32_t bits;
@@ -133,11 +148,13 @@ float CeilingLimiter::process (float* left, float* right, int numSamples) noexce
                 ++quiet;
 
         const float applied = std::min (1.0f, (float) (sum / n));
-        if (quiet == numSamples && numSamples >= size)
+        if (quiet == numSamples)
         {
-            // The whole piece at rest and longer than the delay: the output is the delay's N samples,
-            // then the piece up to N samples before its end, all at the applied gain, and the delay keeps
-            // the piece's last N + 1 samples. Worked in copies and loops that vectorise.
+            // The whole piece at rest: its output is what leaves the delay, the delay's own samples
+            // first and then the piece's N samples late, all at the applied gain; the delay keeps the
+            // piece's last samples. Worked in copies and loops that vectorise.
+            const int fromDelay = std::min (numSamples, n); // outputs that come out of the delay
+            const int kept = std::min (numSamples, size);   // inputs the delay keeps
             float* const lines[2] = { dl, dr };
             float* const samples[2] = { left, right };
             for (int c = 0; c < 2; ++c)
@@ -146,25 +163,20 @@ float CeilingLimiter::process (float* left, float* right, int numSamples) noexce
                 float* const ring = lines[c];
                 for (int i = 0; i < numSamples; ++i)
                     x[i] = std::abs (x[i]) <= std::numeric_limits<float>::max() ? x[i] : 0.0f;
-                int from = write + 1 == size ? 0 : write + 1; // the oldest sample of the delay
-                for (int i = 0; i < n; ++i)
-                {
-                    scratch[(size_t) i] = ring[from];
-                    from = from + 1 == size ? 0 : from + 1;
-                }
-                int to = (int) (((long long) write + numSamples - size) % size);
-                for (int i = numSamples - size; i < numSamples; ++i)
-                {
-                    ring[to] = x[i];
-                    to = to + 1 == size ? 0 : to + 1;
-                }
-                std::copy_backward (x, x + numSamples - n, x + numSamples);
-                std::copy (scratch.begin(), scratch.end(), x);
+                const int oldest = write + 1 == size ? 0 : write + 1;
+                fromRing (ring, size, oldest, scratch.data(), fromDelay);
+                toRing (ring, size, (int) (((long long) write + numSamples - kept) % size), x + numSamples - kept, kept);
+                if (numSamples > n)
+                    std::copy_backward (x, x + numSamples - n, x + numSamples);
+                std::copy (scratch.begin(), scratch.begin() + fromDelay, x);
                 for (int i = 0; i < numSamples; ++i)
                     x[i] = std::clamp (x[i] * applied, -ceiling, ceiling);
             }
             peak = vorn::largestMagnitude (left, right, numSamples);
-            std::fill (wanted, wanted + size, 1.0f);
+            const int firstKept = (int) (((long long) write + numSamples - kept) % size);
+            const int beforeEnd = std::min (kept, size - firstKept);
+            std::fill (wanted + firstKept, wanted + firstKept + beforeEnd, 1.0f);
+            std::fill (wanted, wanted + (kept - beforeEnd), 1.0f);
             write = (int) (((long long) write + numSamples) % size);
             heldAge = 0;
             averageIndex = (int) ((averageIndex + (long long) numSamples) % n);

@@ -122,9 +122,34 @@ inline float cosTurns (double turns) noexcept
 class SineRotor
 {
 public:
+    // The sine and cosine of a rotor's step, worked out again only when the step changes (a rate or a
+    // sample rate), so that a rotor set up for every short piece costs one sin and cos, not two.
+    class Step
+    {
+    public:
+        void set (double radians) noexcept
+        {
+            if (radians != last)
+            {
+                last = radians;
+                s = std::sin (radians);
+                c = std::cos (radians);
+            }
+        }
+
+    private:
+        friend class SineRotor;
+        double last = 0.0, s = 0.0, c = 1.0;
+    };
+
     SineRotor (double startRadians, double stepRadians) noexcept
         : s (std::sin (startRadians)), c (std::cos (startRadians)), stepSin (std::sin (stepRadians)),
           stepCos (std::cos (stepRadians))
+    {
+    }
+
+    SineRotor (double startRadians, const Step& step) noexcept
+        : s (std::sin (startRadians)), c (std::cos (startRadians)), stepSin (step.s), stepCos (step.c)
     {
     }
 

@@ -344,8 +344,10 @@ void SpaceReverb::processNetwork (const float* inLeft, const float* inRight, flo
     // The second sine runs 1.53 times faster on a phase of its own, so it never jumps when the first
     // phase wraps.
     const double modStep = (cloud ? 0.17 : 0.31) / sr;
-    SineRotor slowSine (twoPi * modPhase, twoPi * modStep);
-    SineRotor fastSine (twoPi * modPhaseFast + 1.1, twoPi * 1.53 * modStep);
+    slowStep.set (twoPi * modStep);
+    fastStep.set (twoPi * 1.53 * modStep);
+    SineRotor slowSine (twoPi * modPhase, slowStep);
+    SineRotor fastSine (twoPi * modPhaseFast + 1.1, fastStep);
 
     const double grain = 0.045 * sr; // SHIMMER's head cycle, samples
     const auto shimmerCoef = (float) (1.0 - std::exp (-twoPi * 300.0 / sr));

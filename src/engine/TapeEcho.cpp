@@ -162,8 +162,10 @@ void TapeEcho::process (const float* inLeft, const float* inRight, float* outLef
     double slowPhase = wowPhase[0], fastPhase = wowPhase[1];
     float lowL = lowLeft, lowR = lowRight, low2L = low2Left, low2R = low2Right;
     float highL = highLeft, highR = highRight;
-    SineRotor slowWow (twoPi * slowPhase, twoPi * slowStep);
-    SineRotor fastWow (twoPi * fastPhase, twoPi * fastStep);
+    slowWowStep.set (twoPi * slowStep);
+    fastWowStep.set (twoPi * fastStep);
+    SineRotor slowWow (twoPi * slowPhase, slowWowStep);
+    SineRotor fastWow (twoPi * fastPhase, fastWowStep);
     const double maxDistance = (double) (length - 8);
 
     // The run is worked in stages: first every sample's read places (the glide, the wow, the REVERSE

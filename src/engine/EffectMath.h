@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 
 namespace vorn
 {
@@ -64,6 +65,27 @@ inline float fastTanh (float x) noexcept
     const float far = std::copysign ((1.0f - e) / (1.0f + e), x);
     return a < 0.3f ? series : far;
 }
+
+// A coefficient worked out from its inputs (a setting and the rate) and kept until they change: the
+// exponentials and powers a stage would otherwise work out again for every piece, however short.
+class Memo
+{
+public:
+    template <typename Make>
+    double get (double a, double b, Make make) noexcept
+    {
+        if (! (a == lastA && b == lastB)) // never equal to the NaN at the start
+        {
+            lastA = a;
+            lastB = b;
+            value = make();
+        }
+        return value;
+    }
+
+private:
+    double lastA = std::numeric_limits<double>::quiet_NaN(), lastB = 0.0, value = 0.0;
+};
 
 // The largest magnitude in two runs of n samples (0 for none), a NaN counting as 0. Worked on the bit
 // patterns, whose order is that of the magnitudes, so that the loop vectorises.

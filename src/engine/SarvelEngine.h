@@ -317,6 +317,10 @@ public:
 
     Limiter limiter; // the CEILING; its look-ahead is the latency the host is told
 
+    // Coefficients of the output chain kept until their setting or the rate changes: DISTANCE's
+    // low-pass, ECHO's tone, TILT's and the brightness meter's low-passes.
+    vorn::Memo distanceMemo, toneMemo, tiltMemo, brightMemo;
+
 private:
     // Each line's ratio and its log2, for the ratio set and place they were last worked out for: the
     // line's pitch raises the ratio to a SPREAD power on every sub-chunk, as 2^(power x log2).

@@ -169,7 +169,7 @@ void SarvelEngine::renderOutput (juce::AudioBuffer<float>& out, int numSamples, 
         const float d = distanceTarget;
         const float send = d * 0.8f;
         const float g = 1.0f - 0.65f * d;
-        const float follow = 1.0f - distanceFactor (d, sr);
+        const float follow = 1.0f - (float) distanceMemo.get (d, sr, [d, sr] { return distanceFactor (d, sr); });
         if (d != 0.0f)
             for (int i = 0; i < n; ++i)
             {
@@ -197,7 +197,7 @@ void SarvelEngine::renderOutput (juce::AudioBuffer<float>& out, int numSamples, 
     }
     else
     {
-        float a = distanceFactor (distanceTarget, sr);
+        float a = (float) distanceMemo.get (distanceTarget, sr, [distanceTarget, sr] { return distanceFactor (distanceTarget, sr); });
         for (int i = 0; i < n; ++i)
         {
             const float old = distanceSmoothed;
@@ -302,7 +302,8 @@ void SarvelEngine::renderOutput (juce::AudioBuffer<float>& out, int numSamples, 
         const int division = std::clamp (readInt (values[P::echo_div]), 0, 15);
         p.delaySamples = syncBeats[(size_t) division] * 60.0 / std::max (20.0, bpm) * sr;
         p.feedback = values[P::echo_feedback];
-        p.toneHz = 500.0f * std::pow (24.0f, values[P::echo_tone]);
+        const float tone = values[P::echo_tone];
+        p.toneHz = (float) toneMemo.get (tone, 0.0, [tone] { return 500.0f * std::pow (24.0f, tone); });
         p.wow = values[P::echo_wow];
         p.pingPong = readBool (values[P::echo_pingpong]);
         p.type = readInt (values[P::echo_type]);
@@ -365,7 +366,8 @@ void SarvelEngine::renderOutput (juce::AudioBuffer<float>& out, int numSamples, 
     // TILT: the band below about 800 Hz against the band above, by up to +-45 %. The low-pass always
     // runs, so a tilt that comes in finds it settled.
     const float tiltTarget = setting (values[P::out_tilt]);
-    const float tiltCoef = (float) (1.0 - std::exp (-twoPi * std::min (800.0, 0.45 * sr) / sr));
+    const auto tiltCoef =
+        (float) tiltMemo.get (sr, 0.0, [sr] { return 1.0 - std::exp (-twoPi * std::min (800.0, 0.45 * sr) / sr); });
     if (settled (tiltSmoothed, tiltTarget))
     {
         // At rest: one tilt for the whole piece, or none, and then only the low-pass runs.
@@ -476,7 +478,8 @@ void SarvelEngine::renderOutput (juce::AudioBuffer<float>& out, int numSamples, 
 
     // Brightness: the share of the output's energy above 1500 Hz, averaged over about 250 ms.
     {
-        const float k = (float) (1.0 - std::exp (-twoPi * std::min (0.45 * sr, 1500.0) / sr));
+        const auto k = (float) brightMemo.get (sr, 0.0,
+                                               [sr] { return 1.0 - std::exp (-twoPi * std::min (0.45 * sr, 1500.0) / sr); });
         float high = 0.0f, all = 0.0f;
         for (int i = 0; i < n; ++i)
         {

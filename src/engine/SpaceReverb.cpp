@@ -298,7 +298,8 @@ void SpaceReverb::processNetwork (const float* inLeft, const float* inRight, flo
     const bool cloud = kind == cloudKind;
     const bool shimmering = kind == shimmerKind && !still;
 
-    const auto sizeGlide = (float) (1.0 - std::exp (-twoPi * 2.0 / sr)); // 2 Hz: size moves bend the tail
+    // 2 Hz: size moves bend the tail
+    const auto sizeGlide = (float) sizeGlideMemo.get (sr, 0.0, [sr] { return 1.0 - std::exp (-twoPi * 2.0 / sr); });
     const float targetSize = limit (p.size, 0.0f, 1.0f);
     const float damping =
         still ? 1.0f : 1.0f - 0.85f * std::clamp (limit (p.damp, 0.0f, 1.0f) * shape.dampScale, 0.0f, 1.0f);
@@ -350,7 +351,7 @@ void SpaceReverb::processNetwork (const float* inLeft, const float* inRight, flo
     SineRotor fastSine (twoPi * modPhaseFast + 1.1, fastStep);
 
     const double grain = 0.045 * sr; // SHIMMER's head cycle, samples
-    const auto shimmerCoef = (float) (1.0 - std::exp (-twoPi * 300.0 / sr));
+    const auto shimmerCoef = (float) shimmerMemo.get (sr, 0.0, [sr] { return 1.0 - std::exp (-twoPi * 300.0 / sr); });
     const int shimmerLength = (int) shimmer.size();
 
     // The pre-delay and the four diffusers for one sample, in order.

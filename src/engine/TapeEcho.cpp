@@ -127,13 +127,14 @@ void TapeEcho::process (const float* inLeft, const float* inRight, float* outLef
         delay = target;
 
     // 10 ms glide for DIGITAL, 120 ms for the others: moving the time bends the repeats' pitch.
-    const double glide = 1.0 - std::exp (-1.0 / ((digital ? 0.01 : 0.12) * sr));
+    const double glideSeconds = digital ? 0.01 : 0.12;
+    const double glide = glideMemo.get (glideSeconds, sr, [&] { return 1.0 - std::exp (-1.0 / (glideSeconds * sr)); });
 
     const float toneHz =
         bucket ? std::min (limit (p.toneHz, 200.0f, 16000.0f), 3000.0f) : limit (p.toneHz, 200.0f, 16000.0f);
-    const auto lowCoef = (float) (1.0 - std::exp (-twoPi * toneHz / sr));
+    const auto lowCoef = (float) lowMemo.get (toneHz, sr, [&] { return 1.0 - std::exp (-twoPi * toneHz / sr); });
     const double highHz = digital ? 30.0 : (bucket ? 140.0 : 90.0);
-    const auto highCoef = (float) (1.0 - std::exp (-twoPi * highHz / sr));
+    const auto highCoef = (float) highMemo.get (highHz, sr, [&] { return 1.0 - std::exp (-twoPi * highHz / sr); });
 
     const float wowAmount = limit (p.wow, 0.0f, 1.0f);
     const double wowDepth = digital ? 0.0 : (bucket ? 0.35 * wowAmount : wowAmount);

@@ -42,6 +42,7 @@ struct Result
 {
     double rtf;
     double worstOverMedian;
+    size_t worstBlock; // counting from 0; the first block also pays for cold caches
 };
 
 // All six lines on with their own sources, BOWL at its most modes with doublets, SPACE as SPRING, ECHO,
@@ -84,11 +85,13 @@ Result bench (int preset, double seconds, int blockSize, const std::vector<std::
         total += spent;
     }
 
-    const double worst = *std::max_element (blockSeconds.begin(), blockSeconds.end());
+    const auto worstAt = std::max_element (blockSeconds.begin(), blockSeconds.end());
+    const double worst = *worstAt;
+    const auto worstBlock = (size_t) (worstAt - blockSeconds.begin());
     std::nth_element (blockSeconds.begin(), blockSeconds.begin() + (long) blocks / 2, blockSeconds.end());
     const double median = std::max (blockSeconds[blocks / 2], 1.0e-9); // the clock counts nanoseconds
     const double audio = (double) blocks * blockSize / rate;
-    return { audio / std::max (total, 1.0e-9), worst / median };
+    return { audio / std::max (total, 1.0e-9), worst / median, worstBlock };
 }
 
 } // namespace
@@ -164,8 +167,8 @@ int main (int argc, char* argv[])
     {
         const int n = presets[k];
         const auto r = bench (n, seconds, blockSize, sets);
-        std::printf ("preset %d %s%s, %d-sample blocks: %.1f x real time, worst block %.1f x median\n", n,
-                     names[n].toRawUTF8(), stress ? " + stress" : "", blockSize, r.rtf, r.worstOverMedian);
+        std::printf ("preset %d %s%s, %d-sample blocks: %.1f x real time, worst block %.1f x median (block %zu)\n", n,
+                     names[n].toRawUTF8(), stress ? " + stress" : "", blockSize, r.rtf, r.worstOverMedian, r.worstBlock);
         std::fflush (stdout);
         minRtf = k == 0 ? r.rtf : std::min (minRtf, r.rtf);
     }

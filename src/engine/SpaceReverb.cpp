@@ -215,12 +215,20 @@ void SpaceReverb::prepare (double newSampleRate)
 
     shimmer.assign ((size_t) (0.1 * sr) + 8, 0.0f);
 
+    touched = 0;
     reset();
 }
 
 void SpaceReverb::reset() noexcept
 {
-    auto zero = [] (std::vector<float>& v) { std::fill (v.begin(), v.end(), 0.0f); };
+    // Every memory is written one slot after another from its start on (the dispersion rings within
+    // their first 32 samples), so past what the samples since the last silence reached it still holds
+    // zeros.
+    const auto zero = [this] (std::vector<float>& v)
+    {
+        const auto dirty = (long) std::min (touched, v.size());
+        std::fill (v.begin(), v.begin() + dirty, 0.0f);
+    };
 
     zero (predelay);
     predelayWrite = 0;
@@ -243,7 +251,8 @@ void SpaceReverb::reset() noexcept
         spring.step = 0.0f;
         spring.countdown = 0;
     }
-    zero (dispersion);
+    if (touched > 0)
+        std::fill (dispersion.begin(), dispersion.end(), 0.0f);
     dispersionIndex = 0;
     zero (drip);
     dripWrite = 0;
@@ -259,6 +268,7 @@ void SpaceReverb::reset() noexcept
     shimmerPhase = 0.0;
     feed = 0.0f;
     shimmerLow = 0.0f;
+    touched = 0;
 }
 
 int SpaceReverb::predelaySamples (float predelayMs) const noexcept
@@ -282,6 +292,7 @@ void SpaceReverb::process (const float* inLeft, const float* inRight, float* out
         kind = k;
         reset();
     }
+    touched = std::min (touched + (size_t) n, (size_t) 1 << 30);
 
     if (k == springKind)
         processSpring (inLeft, inRight, outLeft, outRight, n, p);

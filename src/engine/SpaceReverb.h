@@ -119,6 +119,7 @@ private:
     float shimmerLow = 0.0f; // 300 Hz low-pass, subtracted to keep the octave bright
 
     int kind = hallKind;
+    size_t touched = 0; // samples processed since the memories were last silent (capped)
 
     void processNetwork (const float* inLeft, const float* inRight, float* outLeft, float* outRight, int n,
                          const Params& p) noexcept;

@@ -81,13 +81,18 @@ void TapeEcho::prepare (double newSampleRate)
     const auto length = (size_t) (4.0 * sampleRate) + 16;
     lineLeft.assign (length, 0.0f);
     lineRight.assign (length, 0.0f);
+    written = 0;
     clearState();
 }
 
 void TapeEcho::reset() noexcept
 {
-    std::fill (lineLeft.begin(), lineLeft.end(), 0.0f);
-    std::fill (lineRight.begin(), lineRight.end(), 0.0f);
+    // The lines are written one sample after another from the start on, so past what was written since
+    // they were last silent they still hold zeros.
+    const auto dirty = (long) std::min (written, lineLeft.size());
+    std::fill (lineLeft.begin(), lineLeft.begin() + dirty, 0.0f);
+    std::fill (lineRight.begin(), lineRight.begin() + dirty, 0.0f);
+    written = 0;
     clearState();
 }
 
@@ -117,6 +122,8 @@ void TapeEcho::process (const float* inLeft, const float* inRight, float* outLef
         type = t;
         reset();
     }
+
+    written = std::min (written + (size_t) n, lineLeft.size());
 
     const bool digital = t == digitalType, bucket = t == bucketType, reverse = t == reverseType;
     const double sr = sampleRate;

@@ -50,6 +50,7 @@ private:
     double sampleRate = 44100.0;
     std::vector<float> lineLeft, lineRight;
     int write = 0;
+    size_t written = 0; // samples written into the lines since they were last silent, at most their length
     double delay = 0.0;                      // current delay in samples; 0 means "start at the target"
     double wowPhase[2] = {};                 // slow and fast wow, 0..1
     SineRotor::Step slowWowStep, fastWowStep; // the two wows' steps per sample

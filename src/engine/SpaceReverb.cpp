@@ -408,6 +408,7 @@ void SpaceReverb::processNetwork (const float* inLeft, const float* inRight, flo
     int whole[run];
     int newer[8][run], older[8][run];
     float fraction[8][run], gain[8][run];
+    int constantFor[8] = {}; // a run length when a line's fraction and gain rows hold one value each
     float injected[run], y[8][run], fed[8][run], wetLeft[run], wetRight[run];
 
     for (int start = 0; start < n; start += run)
@@ -441,22 +442,55 @@ void SpaceReverb::processNetwork (const float* inLeft, const float* inRight, flo
         int shortest = INT32_MAX; // the shortest line of the run, whole samples
         for (size_t j = 0; j < 8; ++j)
         {
-            const int span = settled && ! modulated[j] ? 1 : count;
-            for (int i = 0; i < span; ++i)
-                t[i] = std::clamp (base[j] * scale[i] + slow[j] * s1[i] + fast[j] * s2[i], 2.0, longest[j]);
             const int length = lineLength[j];
             const int write = writes[j];
-            for (int i = 0; i < span; ++i)
+            if (settled && ! modulated[j])
+            {
+                // A line at rest keeps its length: one whole, fraction and gain for the run, and read
+                // places that step on with the write, wrapping at most once.
+                const double at0 = std::clamp (base[j] * scale[0] + slow[j] * s1[0] + fast[j] * s2[0], 2.0, longest[j]);
+                const int back = (int) (at0 - split);
+                float f = (float) (at0 - back);
+                if (still)
+                    f = (1.0f - f) / (1.0f + f);
+                const float g = still ? 1.0f : expSmall ((float) (decayPerSample * at0)); // unused while still
+                if (! (constantFor[j] == count && fraction[j][0] == f && gain[j][0] == g))
+                {
+                    std::fill (fraction[j], fraction[j] + count, f);
+                    std::fill (gain[j], gain[j] + count, g);
+                    constantFor[j] = count;
+                }
+                int first = write - back;
+                first += first < 0 ? length : 0;
+                for (int i = 0; i < count; ++i)
+                    newer[j][i] = first + i;
+                const int wrap = length - first; // the first i whose place is past the end
+                for (int i = std::max (0, wrap); i < count; ++i)
+                    newer[j][i] -= length;
+                for (int i = 0; i < count; ++i)
+                    older[j][i] = newer[j][i] - 1;
+                if (first == 0)
+                    older[j][0] = length - 1;
+                if (wrap >= 1 && wrap < count)
+                    older[j][wrap] = length - 1;
+                shortest = std::min (shortest, back);
+                continue;
+            }
+
+            constantFor[j] = 0;
+            for (int i = 0; i < count; ++i)
+                t[i] = std::clamp (base[j] * scale[i] + slow[j] * s1[i] + fast[j] * s2[i], 2.0, longest[j]);
+            for (int i = 0; i < count; ++i)
                 whole[i] = (int) (t[i] - split);
-            for (int i = 0; i < span; ++i)
+            for (int i = 0; i < count; ++i)
                 fraction[j][i] = (float) (t[i] - whole[i]);
             if (still)
-                for (int i = 0; i < span; ++i)
+                for (int i = 0; i < count; ++i)
                     fraction[j][i] = (1.0f - fraction[j][i]) / (1.0f + fraction[j][i]);
             else
-                for (int i = 0; i < span; ++i)
+                for (int i = 0; i < count; ++i)
                     gain[j][i] = expSmall ((float) (decayPerSample * t[i]));
-            for (int i = 0; i < span; ++i)
+            for (int i = 0; i < count; ++i)
             {
                 int at = write + i - whole[i];
                 at += at < 0 ? length : 0;
@@ -464,23 +498,6 @@ void SpaceReverb::processNetwork (const float* inLeft, const float* inRight, flo
                 newer[j][i] = at;
                 older[j][i] = at == 0 ? length - 1 : at - 1;
                 shortest = std::min (shortest, whole[i]);
-            }
-            if (span < count)
-            {
-                // A line at rest keeps its length: one fraction and gain, and read places that step on
-                // with the write, wrapping at most once in the run.
-                std::fill (fraction[j] + 1, fraction[j] + count, fraction[j][0]);
-                std::fill (gain[j] + 1, gain[j] + count, gain[j][0]);
-                const int first = newer[j][0];
-                for (int i = 1; i < count; ++i)
-                    newer[j][i] = first + i;
-                const int wrap = length - first; // the first i whose place is past the end
-                for (int i = std::max (1, wrap); i < count; ++i)
-                    newer[j][i] -= length;
-                for (int i = 1; i < count; ++i)
-                    older[j][i] = newer[j][i] - 1;
-                if (wrap >= 1 && wrap < count)
-                    older[j][wrap] = length - 1;
             }
         }
         const bool immediate = shortest < count;

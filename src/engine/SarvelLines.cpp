@@ -202,6 +202,23 @@ inline bool hasTwin (int source) noexcept
     return source == sourceSine || source == sourceFm || source == sourceRing || source == sourceBand;
 }
 
+// A line's sub-chunk into the dry sum and, by its sends, into the ECHO and SPACE buses: all six in one
+// loop, which vectorises.
+void addToBuses (const float* __restrict left, const float* __restrict right, int n, float echoSend, float spaceSend,
+                 float* __restrict dryL, float* __restrict dryR, float* __restrict echoL, float* __restrict echoR,
+                 float* __restrict spaceL, float* __restrict spaceR) noexcept
+{
+    for (int i = 0; i < n; ++i)
+    {
+        dryL[i] += left[i];
+        dryR[i] += right[i];
+        echoL[i] += left[i] * echoSend;
+        echoR[i] += right[i] * echoSend;
+        spaceL[i] += left[i] * spaceSend;
+        spaceR[i] += right[i] * spaceSend;
+    }
+}
+
 } // namespace
 
 //==============================================================================
@@ -610,12 +627,9 @@ bool SarvelEngine::renderLine (int l, int start, int n)
     // Sends after level, envelope and pan
     const float echoSend = value (LineParam::echo_send);
     const float spaceSend = value (LineParam::space_send);
-    juce::FloatVectorOperations::add (dryBus.getWritePointer (0, start), left, n);
-    juce::FloatVectorOperations::add (dryBus.getWritePointer (1, start), right, n);
-    juce::FloatVectorOperations::addWithMultiply (echoBus.getWritePointer (0, start), left, echoSend, n);
-    juce::FloatVectorOperations::addWithMultiply (echoBus.getWritePointer (1, start), right, echoSend, n);
-    juce::FloatVectorOperations::addWithMultiply (spaceBus.getWritePointer (0, start), left, spaceSend, n);
-    juce::FloatVectorOperations::addWithMultiply (spaceBus.getWritePointer (1, start), right, spaceSend, n);
+    addToBuses (left, right, n, echoSend, spaceSend, dryBus.getWritePointer (0, start), dryBus.getWritePointer (1, start),
+                echoBus.getWritePointer (0, start), echoBus.getWritePointer (1, start),
+                spaceBus.getWritePointer (0, start), spaceBus.getWritePointer (1, start));
 
     const float bowlSend = finiteOrZero (values[a_bowl_send + l]);
     if (readBool (values[bowl_on]) && bowlSend > 0.0f)

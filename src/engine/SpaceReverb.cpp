@@ -241,6 +241,8 @@ void SpaceReverb::reset() noexcept
     lineLow.fill (0.0f);
     modPhase = 0.0;
     modPhaseFast = 0.0;
+    slowRotor.forget();
+    fastRotor.forget();
 
     for (auto& spring : springs)
     {
@@ -358,8 +360,9 @@ void SpaceReverb::processNetwork (const float* inLeft, const float* inRight, flo
     const double modStep = (cloud ? 0.17 : 0.31) / sr;
     slowStep.set (twoPi * modStep);
     fastStep.set (twoPi * 1.53 * modStep);
-    SineRotor slowSine (twoPi * modPhase, slowStep);
-    SineRotor fastSine (twoPi * modPhaseFast + 1.1, fastStep);
+    slowRotor.carryOn (twoPi * modPhase, slowStep, n);
+    fastRotor.carryOn (twoPi * modPhaseFast + 1.1, fastStep, n);
+    SineRotor slowSine = slowRotor, fastSine = fastRotor; // in locals for the loop
 
     const double grain = 0.045 * sr; // SHIMMER's head cycle, samples
     const auto shimmerCoef = (float) shimmerMemo.get (sr, 0.0, [sr] { return 1.0 - std::exp (-twoPi * 300.0 / sr); });
@@ -606,6 +609,8 @@ void SpaceReverb::processNetwork (const float* inLeft, const float* inRight, flo
         lineWrite[j] = writes[j];
         lineLow[j] = lows[j];
     }
+    slowRotor.keepTurning (slowSine);
+    fastRotor.keepTurning (fastSine);
 }
 
 } // namespace vorn

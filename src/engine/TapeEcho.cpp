@@ -109,6 +109,8 @@ void TapeEcho::clearState() noexcept
     write = 0;
     delay = 0.0;
     wowPhase[0] = wowPhase[1] = 0.0;
+    slowRotor.forget();
+    fastRotor.forget();
     lowLeft = lowRight = 0.0f;
     highLeft = highRight = 0.0f;
     low2Left = low2Right = 0.0f;
@@ -180,8 +182,18 @@ void TapeEcho::process (const float* inLeft, const float* inRight, float* outLef
     float highL = highLeft, highR = highRight;
     slowWowStep.set (twoPi * slowStep);
     fastWowStep.set (twoPi * fastStep);
-    SineRotor slowWow (twoPi * slowPhase, slowWowStep);
-    SineRotor fastWow (twoPi * fastPhase, fastWowStep);
+    if (wowDepth > 0.0)
+    {
+        slowRotor.carryOn (twoPi * slowPhase, slowWowStep, n);
+        fastRotor.carryOn (twoPi * fastPhase, fastWowStep, n);
+    }
+    else
+    {
+        // not turned below: set from the phases again when the wow comes back
+        slowRotor.forget();
+        fastRotor.forget();
+    }
+    SineRotor slowWow = slowRotor, fastWow = fastRotor; // in locals for the loop
     const double maxDistance = (double) (length - 8);
 
     // The run is worked in stages: first every sample's read places (the glide, the wow, the REVERSE
@@ -406,6 +418,8 @@ void TapeEcho::process (const float* inLeft, const float* inRight, float* outLef
         start += count;
     }
 
+    slowRotor.keepTurning (slowWow);
+    fastRotor.keepTurning (fastWow);
     write = at;
     delay = current;
     reversePhase = heads;

@@ -54,6 +54,7 @@ private:
     double delay = 0.0;                      // current delay in samples; 0 means "start at the target"
     double wowPhase[2] = {};                 // slow and fast wow, 0..1
     SineRotor::Step slowWowStep, fastWowStep; // the two wows' steps per sample
+    SineRotor slowRotor, fastRotor;           // the two wows, carried from call to call
     Memo glideMemo, lowMemo, highMemo;        // the delay glide's and the two filters' coefficients
     float lowLeft = 0.0f, lowRight = 0.0f;   // tone low-pass
     float highLeft = 0.0f, highRight = 0.0f; // feedback high-pass

@@ -111,7 +111,7 @@ void refreshEnvelope (SarvelEngine::Line& line, float a, float d, float s, float
     line.smoothReleaseCoef = decayCoef (6.9f, r, line.smoothRate);
 }
 
-float stepEnvelope (SarvelEngine::Line& line) noexcept
+forcedinline float stepEnvelope (SarvelEngine::Line& line) noexcept
 {
     if (line.usePunch == 1)
     {
@@ -524,6 +524,36 @@ bool SarvelEngine::renderLine (int l, int start, int n)
         character2At[maxSubChunk];
     const float fadeStep = (float) (1.0 / (0.02 * sr)) * (isOn ? 1.0f : -1.0f); // 20 ms
 
+    // A line whose fade, hold, envelope, twin and split ramps and CHARACTER 2 all rest for the whole
+    // sub-chunk: only its pitch glides, the rest is one value per control (the same numbers as the
+    // loop below gives).
+    const bool envelopeResting = line.usePunch == 1
+                                     ? (line.punchStage == 3 || line.punchStage == 0)
+                                     : (line.smoothStage == 0 || (line.smoothStage == 3 && line.envValue == line.smoothSustain));
+    const bool resting = (isOn ? line.onFade == 1.0f : line.onFade == 0.0f) && (line.hold <= 0 || line.hold > n)
+                         && envelopeResting && ! rampsRun && line.character2 == char2Target;
+    if (resting)
+    {
+        double frequency = line.frequency;
+        for (int i = 0; i < n - 1; ++i)
+        {
+            frequency *= glide;
+            frequencyAt[i] = frequency;
+        }
+        frequency = line.targetFrequency;
+        frequencyAt[n - 1] = frequency;
+        line.frequency = frequency;
+
+        const float e = stepEnvelope (line); // a resting envelope gives one value (PUNCH's sustain settles at once)
+        std::fill (envelopeAt, envelopeAt + n, e);
+        std::fill (fadeAt, fadeAt + n, line.onFade);
+        std::fill (twinAt, twinAt + n, line.twinAmount);
+        std::fill (splitAt, splitAt + n, line.splitAmount);
+        std::fill (character2At, character2At + n, line.character2);
+        if (line.hold > 0)
+            line.hold -= n;
+    }
+    else
     for (int i = 0; i < n; ++i)
     {
         line.frequency = i == n - 1 ? line.targetFrequency : line.frequency * glide;

@@ -27,13 +27,14 @@ double threadSeconds()
 
 int fail (const char* message, const char* value)
 {
-    std::fprintf (stderr, "vorn_bench: %s%s\n"
-                          "usage: vorn_bench [--seconds S] [--block N] [--preset N]... [--stress] [--set id=value]...\n"
-                          "  --seconds S     audio rendered per preset (default 20)\n"
-                          "  --block N       samples per host block, 1..8192 (default 512)\n"
-                          "  --preset N      a factory preset number; repeatable (default: every preset)\n"
-                          "  --stress        the stress patch on top of the preset, before any --set\n"
-                          "  --set id=value  a parameter in its real units, after the preset; repeatable\n",
+    std::fprintf (stderr,
+                  "vorn_bench: %s%s\n"
+                  "usage: vorn_bench [--seconds S] [--block N] [--preset N]... [--stress] [--set id=value]...\n"
+                  "  --seconds S     audio rendered per preset (default 20)\n"
+                  "  --block N       samples per host block, 1..8192 (default 512)\n"
+                  "  --preset N      a factory preset number; repeatable (default: every preset)\n"
+                  "  --stress        the stress patch on top of the preset, before any --set\n"
+                  "  --set id=value  a parameter in its real units, after the preset; repeatable\n",
                   message, value);
     return 2;
 }
@@ -168,7 +169,8 @@ int main (int argc, char* argv[])
         const int n = presets[k];
         const auto r = bench (n, seconds, blockSize, sets);
         std::printf ("preset %d %s%s, %d-sample blocks: %.1f x real time, worst block %.1f x median (block %zu)\n", n,
-                     names[n].toRawUTF8(), stress ? " + stress" : "", blockSize, r.rtf, r.worstOverMedian, r.worstBlock);
+                     names[n].toRawUTF8(), stress ? " + stress" : "", blockSize, r.rtf, r.worstOverMedian,
+                     r.worstBlock);
         std::fflush (stdout);
         minRtf = k == 0 ? r.rtf : std::min (minRtf, r.rtf);
     }

@@ -554,30 +554,32 @@ bool SarvelEngine::renderLine (int l, int start, int n)
             line.hold -= n;
     }
     else
-    for (int i = 0; i < n; ++i)
     {
-        line.frequency = i == n - 1 ? line.targetFrequency : line.frequency * glide;
-        frequencyAt[i] = line.frequency;
-
-        line.onFade = std::clamp (line.onFade + fadeStep, 0.0f, 1.0f);
-        fadeAt[i] = line.onFade;
-
-        if (line.hold > 0 && --line.hold == 0 && line.lastPlay != playDrone)
-            letGo (line);
-
-        envelopeAt[i] = stepEnvelope (line);
-
-        if (rampsRun)
+        for (int i = 0; i < n; ++i)
         {
-            line.twinAmount = std::clamp (line.twinAmount + (twinOn ? smoothStep : -smoothStep), 0.0f, 1.0f);
-            line.splitAmount = std::clamp (line.splitAmount + (splitOn ? smoothStep : -smoothStep), 0.0f, 1.0f);
-        }
-        twinAt[i] = line.twinAmount;
-        splitAt[i] = line.splitAmount;
+            line.frequency = i == n - 1 ? line.targetFrequency : line.frequency * glide;
+            frequencyAt[i] = line.frequency;
 
-        if (line.character2 != char2Target)
-            smoothToward (line.character2, char2Target, smoothCoef);
-        character2At[i] = line.character2;
+            line.onFade = std::clamp (line.onFade + fadeStep, 0.0f, 1.0f);
+            fadeAt[i] = line.onFade;
+
+            if (line.hold > 0 && --line.hold == 0 && line.lastPlay != playDrone)
+                letGo (line);
+
+            envelopeAt[i] = stepEnvelope (line);
+
+            if (rampsRun)
+            {
+                line.twinAmount = std::clamp (line.twinAmount + (twinOn ? smoothStep : -smoothStep), 0.0f, 1.0f);
+                line.splitAmount = std::clamp (line.splitAmount + (splitOn ? smoothStep : -smoothStep), 0.0f, 1.0f);
+            }
+            twinAt[i] = line.twinAmount;
+            splitAt[i] = line.splitAmount;
+
+            if (line.character2 != char2Target)
+                smoothToward (line.character2, char2Target, smoothCoef);
+            character2At[i] = line.character2;
+        }
     }
 
     // The source

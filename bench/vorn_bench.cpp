@@ -1,7 +1,8 @@
 // Renders factory presets at 48 kHz in blocks of 512 samples (or --block N) on this thread and reports, per
-// preset, how many seconds of audio one second of this thread's CPU time renders, and how the slowest block
-// compares with the median block. --stress puts the heaviest ordinary patch on top of each preset: all six
-// lines, BOWL at 16 modes with doublets, SPACE as SPRING, ECHO, BREAK and the EQ.
+// preset, how many seconds of audio one second of this thread's CPU time renders, and (from a second render
+// timed block by block) how the slowest block compares with the median block. --stress puts the heaviest
+// ordinary patch on top of each preset: all six lines, BOWL at 16 modes with doublets, SPACE as SPRING,
+// ECHO, BREAK and the EQ.
 #include "OfflineRender.h"
 
 #include <algorithm>
@@ -69,21 +70,33 @@ Result bench (int preset, double seconds, int blockSize, const std::vector<std::
     settings.sets = sets;
     settings.rate = rate;
     settings.block = blockSize;
-    tools::OfflineInstrument instrument (settings);
 
     const auto blocks = (size_t) std::max (1.0, std::ceil (seconds * rate / blockSize));
-    std::vector<double> blockSeconds;
-    blockSeconds.reserve (blocks);
     juce::AudioBuffer<float> buffer (2, blockSize);
 
+    // The speed from one reading of the clock before and one after the whole render: reading this
+    // thread's CPU clock costs about a microsecond, which around every block of 32 samples would be
+    // counted against the instrument.
     double total = 0.0;
-    for (size_t b = 0; b < blocks; ++b)
     {
+        tools::OfflineInstrument instrument (settings);
         const double start = threadSeconds();
-        instrument.render (buffer);
-        const double spent = threadSeconds() - start;
-        blockSeconds.push_back (spent);
-        total += spent;
+        for (size_t b = 0; b < blocks; ++b)
+            instrument.render (buffer);
+        total = threadSeconds() - start;
+    }
+
+    // The blocks' spread from a second, identical render that times every block.
+    std::vector<double> blockSeconds;
+    blockSeconds.reserve (blocks);
+    {
+        tools::OfflineInstrument instrument (settings);
+        for (size_t b = 0; b < blocks; ++b)
+        {
+            const double start = threadSeconds();
+            instrument.render (buffer);
+            blockSeconds.push_back (threadSeconds() - start);
+        }
     }
 
     const auto worstAt = std::max_element (blockSeconds.begin(), blockSeconds.end());

@@ -393,8 +393,14 @@ bool SarvelEngine::renderLine (int l, int start, int n)
     const double spreadExponent = 1.0 + 0.5 * std::clamp ((double) mod.spread, -1.0, 1.0);
     const int ratioSet = readInt (values[ratio_set]);
     const int ownPlace = readInt (value (LineParam::ratio));
-    const double octaveFactor =
-        std::exp2 ((double) readInt (value (LineParam::octave)) + (double) value (LineParam::detune) / 1200.0);
+    const double octaves = (double) readInt (value (LineParam::octave)) + (double) value (LineParam::detune) / 1200.0;
+    auto& cachedOctave = octaveCache[l];
+    if (! (cachedOctave.octaves == octaves))
+    {
+        cachedOctave.octaves = octaves;
+        cachedOctave.factor = std::exp2 (octaves);
+    }
+    const double octaveFactor = cachedOctave.factor;
     const bool locked = readBool (value (LineParam::lock));
     if (locked)
     {

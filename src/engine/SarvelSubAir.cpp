@@ -2,6 +2,7 @@
 
 #include "engine/SarvelEngine.h"
 
+#include "engine/EffectMath.h"
 #include "engine/LineSources.h"
 
 #include <algorithm>
@@ -79,13 +80,13 @@ void SarvelEngine::renderSubAndAir (int start, int n, int lowestLine)
             float peak = 0.0f;
             for (int i = 0; i < n; ++i)
             {
-                auto s = (float) std::sin (twoPi * subPhase);
+                auto s = vorn::sinTurns (subPhase);
                 subLevel += (levelTarget - subLevel) * smoothCoef;
                 if (std::abs (levelTarget - subLevel) <= snap)
                     subLevel = levelTarget;
                 subFade = std::clamp (subFade + fadeStep, 0.0f, 1.0f);
                 if (drive > 0.0f)
-                    s = std::tanh (s * driveGain) * driveNorm;
+                    s = vorn::fastTanh (s * driveGain) * driveNorm;
 
                 const float out = s * subLevel * envelope * subFade * 0.8f;
                 subFrequency *= glide;
@@ -138,7 +139,7 @@ void SarvelEngine::renderSubAndAir (int start, int n, int lowestLine)
     {
         airFade = std::clamp (airFade + fadeStep, 0.0f, 1.0f);
         breathPhase = wrapCycles (breathPhase + breathStep);
-        const auto breath = (float) std::sin (twoPi * breathPhase);
+        const auto breath = vorn::sinTurns (breathPhase);
 
         // WIDTH 0 feeds both sides the same noise, 1 two independent ones; AIR never pans.
         const float w1 = nextBipolar (seed);

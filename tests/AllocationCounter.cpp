@@ -18,28 +18,36 @@ inline void noteAllocation() noexcept
 
 } // namespace
 
+// In a sanitizer build the blocks must come from the sanitizer's own allocator, whose free the rest of the
+// program calls: its malloc family is reached under the interceptor names (a weak malloc aliases them).
+#if defined(VORN_SANITIZED)
+#define VORN_REAL_ALLOC(name) __interceptor_##name
+#else
+#define VORN_REAL_ALLOC(name) __libc_##name
+#endif
+
 extern "C"
 {
-void* __libc_malloc (std::size_t);
-void* __libc_calloc (std::size_t, std::size_t);
-void* __libc_realloc (void*, std::size_t);
+void* VORN_REAL_ALLOC (malloc) (std::size_t);
+void* VORN_REAL_ALLOC (calloc) (std::size_t, std::size_t);
+void* VORN_REAL_ALLOC (realloc) (void*, std::size_t);
 
 void* malloc (std::size_t size)
 {
     noteAllocation();
-    return __libc_malloc (size);
+    return VORN_REAL_ALLOC (malloc) (size);
 }
 
 void* calloc (std::size_t count, std::size_t size)
 {
     noteAllocation();
-    return __libc_calloc (count, size);
+    return VORN_REAL_ALLOC (calloc) (count, size);
 }
 
 void* realloc (void* p, std::size_t size)
 {
     noteAllocation();
-    return __libc_realloc (p, size);
+    return VORN_REAL_ALLOC (realloc) (p, size);
 }
 }
 

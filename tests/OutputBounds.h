@@ -1,0 +1,47 @@
+#pragma once
+
+#include "engine/SarvelEngine.h"
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+#include <cmath>
+#include <type_traits>
+#include <utility>
+
+namespace vorn::test
+{
+
+// True once the engine holds its CEILING (the member `limiter`): from then on no output sample may pass the
+// ceiling, and the checks below hold the output to it.
+template <typename Engine, typename = void>
+struct HasCeiling : std::false_type
+{
+};
+template <typename Engine>
+struct HasCeiling<Engine, std::void_t<decltype (std::declval<Engine&>().limiter)>> : std::true_type
+{
+};
+constexpr bool ceilingInPlace = HasCeiling<vorn::sarvel::SarvelEngine>::value;
+
+// The CEILING's ceiling, -0.3 dBFS: the largest magnitude a sample of the output may have.
+constexpr float ceiling = 0.9661f;
+
+// What is wrong with the first n samples of channels 0 and 1, or nullptr when they are fine: every
+// sample finite and, once the CEILING is in, within the ceiling.
+inline const char* outputFault (const juce::AudioBuffer<float>& buffer, int n) noexcept
+{
+    for (int channel = 0; channel < std::min (2, buffer.getNumChannels()); ++channel)
+    {
+        const float* x = buffer.getReadPointer (channel);
+        for (int i = 0; i < n; ++i)
+        {
+            if (! std::isfinite (x[i]))
+                return "output not finite";
+            if (ceilingInPlace && std::abs (x[i]) > ceiling)
+                return "output above the ceiling";
+        }
+    }
+    return nullptr;
+}
+
+} // namespace vorn::test

@@ -18,36 +18,57 @@ inline void noteAllocation() noexcept
 
 } // namespace
 
-// In a sanitizer build the blocks must come from the sanitizer's own allocator, whose free the rest of the
-// program calls: its malloc family is reached under the interceptor names (a weak malloc aliases them).
 #if defined(VORN_SANITIZED)
-#define VORN_REAL_ALLOC(name) __interceptor_##name
+
+// A sanitizer build keeps the allocator, and operator new, of its sanitizer, which reports every block it
+// hands out to the hook installed here, on the thread that asked for it.
+#include <sanitizer/allocator_interface.h>
+
+namespace
+{
+
+void onMalloc (const volatile void*, std::size_t) { noteAllocation(); }
+void onFree (const volatile void*) {}
+
+[[maybe_unused]] const int hooksInstalled = __sanitizer_install_malloc_and_free_hooks (onMalloc, onFree);
+
+} // namespace
+
+namespace vorn::test
+{
+
+AllocationCounter::AllocationCounter() noexcept : start (allocations), wasCounting (counting) { counting = true; }
+
+AllocationCounter::~AllocationCounter() { counting = wasCounting; }
+
+std::size_t AllocationCounter::count() const noexcept { return allocations - start; }
+
+} // namespace vorn::test
+
 #else
-#define VORN_REAL_ALLOC(name) __libc_##name
-#endif
 
 extern "C"
 {
-void* VORN_REAL_ALLOC (malloc) (std::size_t);
-void* VORN_REAL_ALLOC (calloc) (std::size_t, std::size_t);
-void* VORN_REAL_ALLOC (realloc) (void*, std::size_t);
+void* __libc_malloc (std::size_t);
+void* __libc_calloc (std::size_t, std::size_t);
+void* __libc_realloc (void*, std::size_t);
 
 void* malloc (std::size_t size)
 {
     noteAllocation();
-    return VORN_REAL_ALLOC (malloc) (size);
+    return __libc_malloc (size);
 }
 
 void* calloc (std::size_t count, std::size_t size)
 {
     noteAllocation();
-    return VORN_REAL_ALLOC (calloc) (count, size);
+    return __libc_calloc (count, size);
 }
 
 void* realloc (void* p, std::size_t size)
 {
     noteAllocation();
-    return VORN_REAL_ALLOC (realloc) (p, size);
+    return __libc_realloc (p, size);
 }
 }
 
@@ -113,3 +134,5 @@ void operator delete (void* p, std::align_val_t) noexcept { std::free (p); }
 void operator delete[] (void* p, std::align_val_t) noexcept { std::free (p); }
 void operator delete (void* p, std::size_t, std::align_val_t) noexcept { std::free (p); }
 void operator delete[] (void* p, std::size_t, std::align_val_t) noexcept { std::free (p); }
+
+#endif

@@ -1,6 +1,7 @@
 // Renders factory presets at 48 kHz in 512-sample blocks on this thread and reports, per preset, how many
 // seconds of audio one second of this thread's CPU time renders, and how the slowest block compares with
 // the median block.
+#include "LongRender.h"
 #include "OfflineRender.h"
 
 #include <algorithm>
@@ -29,9 +30,11 @@ int fail (const char* message, const char* value)
 {
     std::fprintf (stderr, "vorn_bench: %s%s\n"
                           "usage: vorn_bench [--seconds S] [--preset N]... [--set id=value]...\n"
+                          "       vorn_bench --long MINUTES\n"
                           "  --seconds S     audio rendered per preset (default 20)\n"
                           "  --preset N      a factory preset number; repeatable (default: every preset)\n"
-                          "  --set id=value  a parameter in its real units, after the preset; repeatable\n",
+                          "  --set id=value  a parameter in its real units, after the preset; repeatable\n"
+                          "  --long MINUTES  the long render of a dense patch and its checks (60 for an hour)\n",
                   message, value);
     return 2;
 }
@@ -88,6 +91,13 @@ int main (int argc, char* argv[])
             return fail ("missing value after ", argv[i]);
         const char* option = argv[i];
         const char* value = argv[++i];
+        if (std::strcmp (option, "--long") == 0)
+        {
+            double minutes = 0.0;
+            if (! tools::parseDouble (value, minutes) || minutes < 1.0 || minutes > 1440.0)
+                return fail ("--long wants a number of minutes from 1 to 1440, not ", value);
+            return tools::runLongRender (minutes);
+        }
         if (std::strcmp (option, "--seconds") == 0)
         {
             if (! tools::parseDouble (value, seconds) || seconds <= 0.0 || seconds > 86400.0)

@@ -4,6 +4,7 @@
 
 #include "processor/midi/ControllerMaps.h"
 
+#include "processor/SafeParse.h"
 #include "processor/VornPaths.h"
 
 #include <algorithm>
@@ -135,7 +136,7 @@ std::optional<juce::Result> readMapFile (const juce::File& file, juce::var& pars
     const auto text = file.loadFileAsString();
     if (nestingDepth (text, maxControllerMapDepth) > maxControllerMapDepth)
         return std::nullopt;
-    return juce::JSON::parse (text, parsed);
+    return juce::JSON::parse (vorn::safe::defuseJsonNumbers (text), parsed);
 }
 
 struct Control

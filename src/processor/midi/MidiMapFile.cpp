@@ -4,6 +4,7 @@
 
 #include "processor/midi/MidiMap.h"
 
+#include "processor/SafeParse.h"
 #include "processor/VornPaths.h"
 
 #include <cmath>
@@ -297,7 +298,7 @@ bool MidiMap::loadDefault()
     const auto file = defaultFile();
     if (file == juce::File() || ! file.existsAsFile())
         return false;
-    auto xml = juce::XmlDocument::parse (file);
+    auto xml = vorn::safe::parseXml (file);
     if (xml == nullptr)
         return false;
     const auto tree = juce::ValueTree::fromXml (*xml);

@@ -186,12 +186,20 @@ TEST (RatioSets, ValuesAndTexts)
 
 TEST (RatioSets, DecimalTextIgnoresTheLocale)
 {
-    const char* applied = std::setlocale (LC_NUMERIC, "de_DE.UTF-8");
-    if (applied == nullptr)
-        applied = std::setlocale (LC_NUMERIC, "fr_FR.UTF-8");
-    EXPECT_EQ (getRatioText (7, 2), "2.757");
-    EXPECT_EQ (getRatioText (5, 12), "10.1");
+    // A comma, and the Arabic decimal sign (two bytes in UTF-8) of Pashto.
+    int applied = 0;
+    for (const char* locale : { "de_DE.UTF-8", "fr_FR.UTF-8", "ps_AF" })
+    {
+        if (std::setlocale (LC_NUMERIC, locale) == nullptr)
+            continue;
+        ++applied;
+        SCOPED_TRACE (locale);
+        EXPECT_EQ (getRatioText (7, 2), "2.757");
+        EXPECT_EQ (getRatioText (5, 12), "10.1");
+        EXPECT_EQ (getRatioText (6, 5), "11.7");
+        EXPECT_EQ (getRatioText (5, 1), "0.5");
+    }
     std::setlocale (LC_NUMERIC, "C");
-    if (applied == nullptr)
-        GTEST_SKIP() << "no comma-decimal locale installed";
+    if (applied == 0)
+        GTEST_SKIP() << "no locale with another decimal separator installed";
 }

@@ -1,7 +1,9 @@
 #pragma once
 
 // A small bench for the lines: an engine with the catalogue's defaults, rendered offline, and the
-// measurements the line tests make on what comes out (spectral peaks, amplitudes, onsets).
+// measurements the line tests make on what comes out (spectral peaks, amplitudes, onsets). What is
+// measured is the lines' dry sum as the output chain received it, with TARNISH and DISTANCE (which
+// work on that sum in place) at 0: the chain's delay, DC blocker and levels are the output tests'.
 
 #include "catalogue/SarvelParams.h"
 #include "engine/SarvelEngine.h"
@@ -28,6 +30,8 @@ public:
     {
         for (int i = 0; i < numParams; ++i)
             engine->values[i] = getParamSpec (i).defaultValue;
+        engine->values[P::surf_tarnish] = 0.0f;
+        engine->values[P::surf_distance] = 0.0f;
     }
 
     float& value (int index) { return engine->values[index]; }
@@ -73,10 +77,9 @@ public:
             engine->process (buffer, midi, transport);
             if (transport.playing)
                 transport.ppq += n * transport.bpm / 60.0 / sampleRate;
-            if (transport.playing)
-                transport.ppq += n * transport.bpm / 60.0 / sampleRate;
-            out.left.insert (out.left.end(), buffer.getReadPointer (0), buffer.getReadPointer (0) + n);
-            out.right.insert (out.right.end(), buffer.getReadPointer (1), buffer.getReadPointer (1) + n);
+            const auto& dry = engine->dryBus;
+            out.left.insert (out.left.end(), dry.getReadPointer (0), dry.getReadPointer (0) + n);
+            out.right.insert (out.right.end(), dry.getReadPointer (1), dry.getReadPointer (1) + n);
             done += n;
         }
     }

@@ -141,6 +141,9 @@ const ReadCase readCases[] = {
     { "non-finite range ends take their defaults",
       "<LINK cc=\"5\" param=\"spread\" min=\"nan\" max=\"-inf\"/><LINK cc=\"6\" param=\"spread\" min=\"inf\"/>", 2,
       1, 5, spread, Source::cc, 0, 0.0f, 1.0f },
+    // Absolute, no flags and both ends at 0 would make the word that stands for the full range.
+    { "a range pinned at 0 is kept", "<LINK cc=\"5\" param=\"spread\" max=\"0\"/>", 1, 1, 5, spread, Source::cc, 0,
+      0.0f, 0.0f },
     { "invert and pick-up", "<LINK cc=\"5\" param=\"spread\" invert=\"1\" pickup=\"1\"/>", 1, 1, 5, spread, Source::cc,
       0, 0.0f, 1.0f, true, true },
     { "note links keep only their target",
@@ -234,6 +237,20 @@ TEST_F (MidiMapFileTest, ControllerMapNameNeedsALink)
     read (*map, "<MIDI_MAP><CONTROLLER_MAP name=\"A\"/><CONTROLLER_MAP name=\"B\"><LINK cc=\"1\" param=\"spread\"/>"
                 "</CONTROLLER_MAP></MIDI_MAP>");
     EXPECT_EQ (map->mapName, "B");
+}
+
+TEST_F (MidiMapFileTest, NamelessControllerMapKeepsItsLinksWhenSaved)
+{
+    read (*map, "<MIDI_MAP><CONTROLLER_MAP><LINK cc=\"1\" param=\"spread\"/></CONTROLLER_MAP></MIDI_MAP>");
+    ASSERT_EQ (map->getLinks().size(), 1u);
+    EXPECT_TRUE (map->mapName.isEmpty());
+
+    auto copy = freshMap();
+    copy->fromTree (map->toTree(), false);
+    const auto links = copy->getLinks();
+    ASSERT_EQ (links.size(), 1u);
+    EXPECT_TRUE (links[0].fromMap);
+    EXPECT_EQ (links[0].target, spread);
 }
 
 TEST_F (MidiMapFileTest, ForeignTreeChangesNothing)

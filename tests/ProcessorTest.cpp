@@ -318,7 +318,7 @@ TEST_F (Processor, FreshProcessorFields)
     EXPECT_FALSE (processor.isMidiEffect());
     EXPECT_TRUE (processor.hasEditor());
     EXPECT_EQ (processor.getTailLengthSeconds(), 12.0);
-    EXPECT_EQ (processor.getNumPrograms(), 1);
+    EXPECT_EQ (processor.getNumPrograms(), 93);
     EXPECT_EQ (processor.getCurrentProgram(), 0);
 
     EXPECT_FALSE (processor.onStatus);

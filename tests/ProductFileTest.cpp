@@ -198,6 +198,7 @@ TEST_F (ProductFile, NothingIsWrittenWithoutPersist)
     map.persist = false;
     map.setJobs (vorn::frontPanelJobs());
     EXPECT_EQ (map.jobs.size(), 33u);
+    map.writeProductFile();
     EXPECT_FALSE (productFile().exists());
 }
 

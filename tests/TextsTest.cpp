@@ -141,6 +141,8 @@ TEST (Texts, FormatCharacter)
         { 0, 0, 0.5f, 0, "15.0 ct" },
         { 0, 0, 2.0f, 0, "30.0 ct" },
         { 0, 0, -1.0f, 0, "0.0 ct" },
+        { 0, 0, -0.0f, 0, "0.0 ct" }, // a negative zero is a zero
+        { 2, 1, -0.0f, 0, "INDEX 0.00" },
         { 0, 1, 0.25f, 0, "25 %" },
         { 0, 2, 0.125f, 0, "12 %" }, // halves go to even
         { 0, 2, 0.375f, 0, "38 %" },
@@ -262,13 +264,19 @@ TEST (Texts, TablesInOrder)
 
 TEST (Texts, NumbersIgnoreTheLocale)
 {
-    const char* applied = std::setlocale (LC_NUMERIC, "de_DE.UTF-8");
-    if (applied == nullptr)
-        applied = std::setlocale (LC_NUMERIC, "fr_FR.UTF-8");
-    EXPECT_EQ (formatCharacter (0, 0, 0.5f, 0), "15.0 ct");
-    EXPECT_EQ (formatCharacter (4, 0, 0.5f, 0), "Q 16.7332");
-    EXPECT_EQ (hzText (4000.0), "4.00 kHz");
+    // A comma, and the Arabic decimal sign (two bytes in UTF-8) of Pashto.
+    int applied = 0;
+    for (const char* locale : { "de_DE.UTF-8", "fr_FR.UTF-8", "ps_AF" })
+    {
+        if (std::setlocale (LC_NUMERIC, locale) == nullptr)
+            continue;
+        ++applied;
+        SCOPED_TRACE (locale);
+        EXPECT_EQ (formatCharacter (0, 0, 0.5f, 0), "15.0 ct");
+        EXPECT_EQ (formatCharacter (4, 0, 0.5f, 0), "Q 16.7332");
+        EXPECT_EQ (hzText (4000.0), "4.00 kHz");
+    }
     std::setlocale (LC_NUMERIC, "C");
-    if (applied == nullptr)
-        GTEST_SKIP() << "no comma-decimal locale installed";
+    if (applied == 0)
+        GTEST_SKIP() << "no locale with another decimal separator installed";
 }

@@ -1,5 +1,7 @@
 #include "OfflineRender.h"
 
+#include "catalogue/FactoryPresets.h"
+
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -17,14 +19,17 @@ int findParameter (const juce::String& id)
 
 juce::StringArray presetNames()
 {
-    // Only INIT, the catalogue's defaults, until the factory presets are in the catalogue.
-    return { "INIT" };
+    juce::StringArray names;
+    for (const auto& preset : sarvel::getFactoryPresets())
+        names.add (preset.name);
+    return names;
 }
 
 OfflineInstrument::OfflineInstrument (const RenderSettings& settings)
     : processor (std::make_unique<VornSarvelProcessor>())
 {
-    // Preset 0 (INIT) is the catalogue defaults the processor starts with.
+    // The preset as the host's program change loads it; the sets follow on top.
+    processor->loadFactoryPreset (settings.preset);
     for (const auto& [index, value] : settings.sets)
     {
         auto* p = processor->params[(size_t) index];

@@ -1,7 +1,6 @@
 #include "catalogue/SarvelParams.h"
 
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 
 namespace vorn::sarvel
@@ -92,19 +91,12 @@ juce::String fractionText (const Fraction* table, int size, int place)
 }
 
 // Fixed-point text with a point whatever the locale: one decimal from 10 up, else three with the
-// trailing zeros (and a bare point) removed.
+// trailing zeros (and a bare point) removed. The framework writes through the classic locale, so a
+// separator such as a comma or an Arabic decimal sign never appears, and it rounds like printf.
 juce::String decimalText (double ratio)
 {
-    char buffer[64];
     const int digits = ratio >= 10.0 ? 1 : 3;
-    std::snprintf (buffer, sizeof (buffer), "%.*f", digits, ratio);
-
-    // snprintf follows LC_NUMERIC; put a point back wherever the locale wrote its separator.
-    for (char* c = buffer; *c != 0; ++c)
-        if (*c == ',')
-            *c = '.';
-
-    juce::String text (buffer);
+    juce::String text (ratio, digits);
     if (digits == 3)
     {
         text = text.trimCharactersAtEnd ("0");

@@ -29,9 +29,9 @@ struct LineDefaults
     bool twin;
     float beat;
     bool split;
-    float charA, charB, charC, level, pan, attack, decay, sustain, release;
+    float char_a, char_b, char_c, level, pan, attack, decay, sustain, release;
     int play, rate, steps, pulses;
-    float echoSend, spaceSend;
+    float echo_send, space_send;
 };
 
 constexpr LineDefaults lineDefaults[numLines] = {
@@ -147,9 +147,9 @@ std::vector<ParamSpec> build()
             makeBool ("twin", "Twin", d.twin),
             makeFloat ("beat", "Beat", "Hz", 0.0f, 40.0f, d.beat, 2.0f),
             makeBool ("split", "Split", d.split),
-            makeFloat ("char_a", "Character 1", "", 0.0f, 1.0f, d.charA, 0.0f),
-            makeFloat ("char_b", "Character 2", "", 0.0f, 1.0f, d.charB, 0.0f),
-            makeFloat ("char_c", "Character 3", "", 0.0f, 1.0f, d.charC, 0.0f),
+            makeFloat ("char_a", "Character 1", "", 0.0f, 1.0f, d.char_a, 0.0f),
+            makeFloat ("char_b", "Character 2", "", 0.0f, 1.0f, d.char_b, 0.0f),
+            makeFloat ("char_c", "Character 3", "", 0.0f, 1.0f, d.char_c, 0.0f),
             makeFloat ("level", "Level", "", 0.0f, 1.0f, d.level, 0.0f),
             makeFloat ("pan", "Pan", "", -1.0f, 1.0f, d.pan, 0.0f),
             makeFloat ("attack", "Attack", "s", 0.0f, 20.0f, d.attack, 0.5f),
@@ -170,8 +170,8 @@ std::vector<ParamSpec> build()
             makeInt ("rotate", "Rotate", "", 0.0f, 31.0f, 0.0f),
             makeFloat ("prob", "Chance", "", 0.0f, 1.0f, 1.0f, 0.0f),
             makeChoice ("follow", "Follows", leaders, line == 0 ? 1 : 0),
-            makeFloat ("echo_send", "Echo Send", "", 0.0f, 1.0f, d.echoSend, 0.0f),
-            makeFloat ("space_send", "Space Send", "", 0.0f, 1.0f, d.spaceSend, 0.0f),
+            makeFloat ("echo_send", "Echo Send", "", 0.0f, 1.0f, d.echo_send, 0.0f),
+            makeFloat ("space_send", "Space Send", "", 0.0f, 1.0f, d.space_send, 0.0f),
         };
 
         for (int k = 0; k < lineBlockSize; ++k)

@@ -2,6 +2,7 @@
 
 #include "catalogue/SarvelParams.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -309,7 +310,9 @@ juce::String hzText (double hz)
 juce::String formatCharacter (int source, int knob, float value, float kindValue)
 {
     value = finiteOrZero (value);
-    const float c = juce::jlimit (0.0f, 1.0f, value);
+    // A negative zero is below nothing, so it would pass the clamp and print as "-0.0 ct"; every value
+    // at or below 0 reads as 0.
+    const float c = value > 0.0f ? std::min (value, 1.0f) : 0.0f;
 
     if (source < 0 || source >= numSources || knob < 0 || knob >= numKnobs)
         return percentText (value);

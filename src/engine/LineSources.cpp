@@ -213,7 +213,7 @@ inline float bandVoice (float* pinkState, float* s, const BandCoefs& bc, double 
     const float w = nextBipolar (seed);
     const float sum = pinkStep (pinkState, w);
     const float x = (1.0f - colour) * w + colour * 0.275f * sum; // white at COLOUR 0, pink at 1
-    const double d = x - s[1];
+    const double d = (double) x - (double) s[1]; // the band-pass runs in double, only its states are float
     const double bp = bc.a1 * s[0] + bc.a2 * d;
     const double lp = s[1] + bc.a2 * s[0] + bc.a3 * d;
     s[0] = (float) (2.0 * bp - s[0]);

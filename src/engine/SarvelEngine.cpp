@@ -13,10 +13,6 @@ namespace
 // once per sub-chunk, so 32 samples (0.7 ms at 48 kHz) bounds how late a strike or a knob can land.
 constexpr int subChunk = 32;
 
-// A tempo above this is no musical tempo; it only keeps a broken host value from running the beat
-// clock off to infinity.
-constexpr double maxTempo = 1000.0;
-
 constexpr int keyRoom = 128;
 
 } // namespace
@@ -35,8 +31,7 @@ SarvelEngine::~SarvelEngine() = default;
 
 int SarvelEngine::ceilingLookahead (double rate) noexcept
 {
-    const double r = rate > 0.0 ? rate : 44100.0;
-    return std::max (1, (int) std::lround (0.0015 * r));
+    return Limiter::lookaheadFor (rate > 0.0 ? rate : 44100.0);
 }
 
 void SarvelEngine::prepare (double newSampleRate, int maximumBlock)
@@ -52,7 +47,10 @@ void SarvelEngine::prepare (double newSampleRate, int maximumBlock)
 
     // ECHO, SPACE, BREAK and the EQ size their memories for the rate here (BREAK and the EQ at 48 kHz
     // when the device gave no rate), then BOWL prepares.
+    echo.prepare (sampleRate);
+    space.prepare (sampleRate);
     breakUnit.prepare (newSampleRate);
+    eq.prepare (newSampleRate);
     bowl.prepare (sampleRate);
 
     rampBus.setSize (2, maxBlock);
@@ -61,7 +59,7 @@ void SarvelEngine::prepare (double newSampleRate, int maximumBlock)
     held.reserve (keyRoom);
     sustained.reserve (keyRoom);
 
-    // The CEILING sizes its rings and release for the rate here.
+    limiter.prepare (sampleRate);
 
     for (int i = 0; i < numLines; ++i)
     {
@@ -88,6 +86,7 @@ void SarvelEngine::prepare (double newSampleRate, int maximumBlock)
     // BREAK resets again and the EQ clears its sections and glides in afresh; BOWL resets.
     breakUnit.reset();
     breakMix = 0.0f;
+    eq.reset();
     eqMix = 0.0f;
     bowl.reset();
 
@@ -116,7 +115,9 @@ void SarvelEngine::prepare (double newSampleRate, int maximumBlock)
     std::fill (std::begin (dcOut), std::end (dcOut), 0.0f);
     firstBlock = true;
 
-    // ECHO's lines are cleared and SPACE and the CEILING reset once more here.
+    echo.reset();
+    space.reset();
+    limiter.reset();
     echoIdle = true;
     spaceIdle = true;
 }
@@ -159,7 +160,10 @@ void SarvelEngine::processPiece (juce::AudioBuffer<float>& out, int numSamples, 
 {
     const auto handle = [this] (const juce::MidiMessage& m) { handleMidi (m); };
 
-    bpm = t.bpm > 20.0 ? std::min (t.bpm, maxTempo) : 20.0; // NaN reads as the slowest tempo
+    // At least 20 BPM (a NaN reads as the slowest tempo). A host's tempo is followed however fast, so
+    // the clock never drifts from the host's position; only beyond one beat a sample, where no step is
+    // left to tell apart, is it held, which keeps an absurd value from running the beat count out of range.
+    bpm = t.bpm > 20.0 ? std::min (t.bpm, 60.0 * sampleRate) : 20.0;
     const double beatsPerSample = bpm / 60.0 / sampleRate;
 
     // Follow the host clock only on a start or a real jump; small drift is the host's rounding and
@@ -188,8 +192,10 @@ void SarvelEngine::processPiece (juce::AudioBuffer<float>& out, int numSamples, 
     const float strike = strikeRequest.exchange (-1.0f);
     if (strike >= 0.0f) // false for NaN too
     {
+        // A pool strike plays with a key's velocity range, 0.05 to 1: a tap of the pool at the very
+        // edge still speaks, and no request plays louder than a full key.
         const int holdSamples = (int) (0.12 * sampleRate);
-        const float v = std::min (strike, 1.0f);
+        const float v = std::clamp (strike, 0.05f, 1.0f);
         for (int line = 0; line < numLines; ++line)
             if (readBool (values[lineIndex (line, LineParam::on)]))
                 strikeLine (line, v, holdSamples);
@@ -212,8 +218,8 @@ void SarvelEngine::processPiece (juce::AudioBuffer<float>& out, int numSamples, 
     if (lastPiece)
         events.handRest (handle);
 
-    renderBreak (numSamples);
-    renderOutput (out, numSamples);
+    const bool breakRan = renderBreak (numSamples);
+    renderOutput (out, numSamples, breakRan);
 
     meters.beatPosition.exchange (beatClock);
     meters.hushed.exchange (hush || stopped);

@@ -5,7 +5,11 @@
 #include "engine/Break.h"
 #include "engine/EngineDsp.h"
 #include "engine/Filter.h"
+#include "engine/Limiter.h"
+#include "engine/MasterEq.h"
 #include "engine/MidiCursor.h"
+#include "engine/SpaceReverb.h"
+#include "engine/TapeEcho.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -22,6 +26,9 @@ namespace vorn::sarvel
 class SarvelEngine
 {
 public:
+    // The CEILING, the last stage of the output chain.
+    using Limiter = CeilingLimiter;
+
     // The host position for one piece of a block.
     struct Transport
     {
@@ -210,6 +217,11 @@ public:
     // advances `beatClock` by n x beatsPerSample.
     void renderChunk (int start, int n, double beatsPerSample);
 
+    // The output chain over the buses as the piece left them: from the send compensation (only when
+    // BREAK ran) to the CEILING and the output meters; writes channels 0 and 1 of `out`. The last stage
+    // of `process`; callable on its own so the chain can be driven with a known dry sum.
+    void renderOutput (juce::AudioBuffer<float>& out, int numSamples, bool breakRan);
+
     // The CEILING's look-ahead in samples: 1.5 ms, at least one sample. Also the latency the host is told.
     static int ceilingLookahead (double rate) noexcept;
 
@@ -287,12 +299,11 @@ public:
     juce::AudioBuffer<float> scratchBus; // ECHO and SPACE output while their mix moves
     bool echoIdle = true, spaceIdle = true;
 
-    // Effects, in this place once their classes are in the tree:
-    //   echo       vorn::TapeEcho      (engine/TapeEcho.h)
-    //   space      vorn::SpaceReverb   (engine/SpaceReverb.h)
+    vorn::TapeEcho echo;
+    vorn::SpaceReverb space;
     Break breakUnit;
-    //   eq         master EQ state     (engine/MasterEq.h)
-    Bowl bowl; // modes, strike slots, GONG glide
+    MasterEq eq; // between TILT and WIDTH; its on/off mix is `eqMix`
+    Bowl bowl;   // modes, strike slots, GONG glide
 
     // What the lines give BOWL in a sub-chunk: their mono sum times each line's BOWL send (SING), and the
     // sum of send x envelope x on/off fade (BOW). Zeroed at the start of every renderChunk.
@@ -304,7 +315,7 @@ public:
     float breakMix = 0.0f;
     double pieceClock = 0.0, pieceBeatsPerSample = 0.0; // at the start of the piece, for BREAK
 
-    // limiter: the CEILING (engine/Limiter.h), last member.
+    Limiter limiter; // the CEILING; its look-ahead is the latency the host is told
 
 private:
     // One piece of at most maxBlock samples whose first sample is sample `offset` of the MIDI's timeline;
@@ -320,8 +331,7 @@ private:
     bool renderLine (int line, int start, int n);     // one line's voice; true when it is a SUB candidate
     void renderBowl (int start, int n);               // inside renderChunk, after the lines
     void renderSubAndAir (int start, int n, int lowestLine); // after BOWL; lowestLine -1 when none sounds
-    void renderBreak (int numSamples);                // on the dry bus, after the last sub-chunk
-    void renderOutput (juce::AudioBuffer<float>& out, int numSamples); // sends to CEILING, writes out 0 and 1
+    bool renderBreak (int numSamples);                // on the dry bus after the last sub-chunk; true if it ran
 
     JUCE_DECLARE_NON_COPYABLE (SarvelEngine)
 };

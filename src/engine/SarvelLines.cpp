@@ -30,6 +30,14 @@ template <typename T> inline T clampSafe (T x, T lo, T hi) noexcept
     return x >= lo ? (x <= hi ? x : hi) : lo;
 }
 
+// A control that is not a finite number (a host can send one) reads as 0, as choices and switches do.
+// Read raw, it would stay for good in the smoothed controls, the envelope and the oscillator and
+// filter states, and silence the line long after the value itself was sane again.
+inline float finiteOrZero (float x) noexcept
+{
+    return std::isfinite (x) ? x : 0.0f;
+}
+
 // Remainder that is never negative, for step counts that may start below zero.
 inline std::int64_t wrapStep (std::int64_t s, std::int64_t m) noexcept
 {
@@ -229,7 +237,7 @@ void SarvelEngine::fireLines (int n, double beatsPerSample)
     for (int l = 0; l < numLines; ++l)
     {
         auto& line = lines[l];
-        const auto value = [this, l] (int k) { return values[lineIndex (l, k)]; };
+        const auto value = [this, l] (int k) { return finiteOrZero (values[lineIndex (l, k)]); };
         const bool isOn = readBool (value (LineParam::on));
         const int play = readInt (value (LineParam::play));
 
@@ -357,7 +365,7 @@ bool SarvelEngine::renderLine (int l, int start, int n)
 {
     auto& line = lines[l];
     auto& meter = meters.lines[l];
-    const auto value = [this, l] (int k) { return values[lineIndex (l, k)]; };
+    const auto value = [this, l] (int k) { return finiteOrZero (values[lineIndex (l, k)]); };
     const double sr = sampleRate;
     const bool isOn = readBool (value (LineParam::on));
     const int source = std::clamp (readInt (value (LineParam::source)), 0, 6);
@@ -578,7 +586,7 @@ bool SarvelEngine::renderLine (int l, int start, int n)
     juce::FloatVectorOperations::addWithMultiply (spaceBus.getWritePointer (0, start), left, spaceSend, n);
     juce::FloatVectorOperations::addWithMultiply (spaceBus.getWritePointer (1, start), right, spaceSend, n);
 
-    const float bowlSend = values[a_bowl_send + l];
+    const float bowlSend = finiteOrZero (values[a_bowl_send + l]);
     if (readBool (values[bowl_on]) && bowlSend > 0.0f)
     {
         for (int i = 0; i < n; ++i)

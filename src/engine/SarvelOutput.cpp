@@ -1,29 +1,409 @@
 #include "engine/SarvelEngine.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace vorn::sarvel
 {
 
+namespace
+{
+
+constexpr double twoPi = 6.283185307179586476925;
+
+// Below this a smoothed amount or a mix level counts as off.
+constexpr float offLevel = 0.001f;
+constexpr float silentMix = 0.0001f;
+
+// SPACE's floor while STILL holds it.
+constexpr float stillLevel = 0.3f;
+
+// The 10 ms one-pole of the engine, snapping onto its target once it is within 10 ppm (plus 1e-6).
+inline void smoothToward (float& x, float target, float coef) noexcept
+{
+    x += (target - x) * coef;
+    if (std::abs (target - x) <= std::abs (target) * 0.00001f + 0.000001f)
+        x = target;
+}
+
+// The 10 ms linear gate, kept within 0..1.
+inline void moveGate (float& gate, bool open, float step) noexcept
+{
+    gate = open ? std::min (1.0f, gate + step) : std::max (0.0f, gate - step);
+}
+
+double rms (const float* x, int n) noexcept
+{
+    double sum = 0.0;
+    for (int i = 0; i < n; ++i)
+        sum += (double) x[i] * (double) x[i];
+    return std::sqrt (sum / n);
+}
+
+// A stage's memory that ever held something not finite would keep it forever; start it from silence.
+inline void recover (float& state) noexcept
+{
+    if (! std::isfinite (state))
+        state = 0.0f;
+}
+
+void silenceNonFinite (juce::AudioBuffer<float>& bus, int n) noexcept
+{
+    for (int channel = 0; channel < 2; ++channel)
+    {
+        float* x = bus.getWritePointer (channel);
+        for (int i = 0; i < n; ++i)
+            if (! std::isfinite (x[i]))
+                x[i] = 0.0f;
+    }
+}
+
+// DISTANCE's low-pass factor per sample: 20 kHz at 0 down to 2.4 kHz at 1, never above 0.45 x the rate.
+inline float distanceFactor (float d, double sr) noexcept
+{
+    const double f = std::max (1.0, std::min (0.45 * sr, 20000.0 * std::pow (0.12, (double) d)));
+    return (float) std::exp (-twoPi * f / sr);
+}
+
+} // namespace
+
 // The output chain of a piece: send compensation, TARNISH, DISTANCE, the dry mix, ECHO, SPACE, TILT,
 // the master EQ, WIDTH, VOLUME, the DC blocker, the ceiling lamp, the CEILING and the output meters.
-// Until that chain is in place the dry bus goes out as it is, with anything not finite silenced.
-void SarvelEngine::renderOutput (juce::AudioBuffer<float>& out, int numSamples)
+void SarvelEngine::renderOutput (juce::AudioBuffer<float>& out, int numSamples, bool breakRan)
 {
-    float peak = 0.0f;
-    const int channels = std::min (2, out.getNumChannels());
-    for (int channel = 0; channel < channels; ++channel)
+    const int n = numSamples;
+    const double sr = sampleRate;
+
+    // Whatever reaches the chain is finite from here on.
+    silenceNonFinite (dryBus, n);
+    silenceNonFinite (echoBus, n);
+    silenceNonFinite (spaceBus, n);
+
+    float* dryL = dryBus.getWritePointer (0);
+    float* dryR = dryBus.getWritePointer (1);
+    float* echoL = echoBus.getWritePointer (0);
+    float* echoR = echoBus.getWritePointer (1);
+    float* spaceL = spaceBus.getWritePointer (0);
+    float* spaceR = spaceBus.getWritePointer (1);
+
+    // Send compensation: the sends follow what BREAK did to the dry sum, each in proportion to how loud
+    // it is against the clean sum, at most twice.
+    if (breakRan && n > 0)
     {
-        const float* dry = dryBus.getReadPointer (channel);
-        float* dest = out.getWritePointer (channel);
-        for (int i = 0; i < numSamples; ++i)
+        silenceNonFinite (cleanBus, n);
+        const float* cleanL = cleanBus.getReadPointer (0);
+        const float* cleanR = cleanBus.getReadPointer (1);
+        const double clean = (rms (cleanL, n) + rms (cleanR, n)) / 2.0;
+        const auto ratio = [&] (const float* l, const float* r)
+        { return (float) std::min (2.0, (rms (l, n) + rms (r, n)) / 2.0 / (clean + 1.0e-9)); };
+        const float echoRatio = ratio (echoL, echoR);
+        const float spaceRatio = ratio (spaceL, spaceR);
+        for (int i = 0; i < n; ++i)
         {
-            const float x = std::isfinite (dry[i]) ? dry[i] : 0.0f;
-            dest[i] = x;
-            peak = std::max (peak, std::abs (x));
+            const float dl = dryL[i] - cleanL[i];
+            const float dr = dryR[i] - cleanR[i];
+            echoL[i] += dl * echoRatio;
+            echoR[i] += dr * echoRatio;
+            spaceL[i] += dl * spaceRatio;
+            spaceR[i] += dr * spaceRatio;
         }
     }
-    meters.outputPeak.exchange (peak);
+
+    const float tarnishTarget = mod.tarnish;
+    const float distanceTarget = mod.distance;
+    if (firstBlock)
+    {
+        tarnishSmoothed = tarnishTarget;
+        tarnishGate = tarnishTarget > offLevel ? 1.0f : 0.0f;
+        distanceSmoothed = distanceTarget;
+        distanceGate = distanceTarget > offLevel ? 1.0f : 0.0f;
+    }
+
+    // TARNISH: driven saturation with a little noise that follows the lines' level. Two draws of the
+    // engine's generator per sample while it runs, so renders stay reproducible draw for draw.
+    if (tarnishTarget > offLevel || tarnishSmoothed > offLevel || tarnishGate > 0.0f)
+    {
+        const bool opening = tarnishTarget > offLevel || tarnishSmoothed > offLevel;
+        for (int i = 0; i < n; ++i)
+        {
+            smoothToward (tarnishSmoothed, tarnishTarget, smoothCoef);
+            moveGate (tarnishGate, opening, smoothStep);
+            const float t = tarnishSmoothed;
+            const float drive = 1.0f + 2.5f * t;
+            const float lift = 1.0f + 0.4f * t;
+            const float noise = t * 0.004f * follower;
+            float* samples[2] = { dryL + i, dryR + i };
+            for (float* s : samples)
+            {
+                const float x = *s;
+                const float y = vorn::sat (x * drive) / drive * lift + nextBipolar (seed) * noise;
+                *s = tarnishGate >= 1.0f ? y : x + (y - x) * tarnishGate;
+            }
+        }
+    }
+    else
+    {
+        tarnishSmoothed = tarnishTarget;
+    }
+
+    // DISTANCE: pushes the dry sum back behind a low-pass and into SPACE. Always runs, so its low-pass
+    // holds the signal when it comes in.
+    {
+        float a = distanceFactor (distanceTarget, sr);
+        for (int i = 0; i < n; ++i)
+        {
+            const float old = distanceSmoothed;
+            smoothToward (distanceSmoothed, distanceTarget, smoothCoef);
+            const float d = distanceSmoothed;
+            moveGate (distanceGate, d > offLevel || distanceTarget > offLevel, smoothStep);
+            if (old != distanceTarget)
+                a = distanceFactor (d, sr);
+            const float send = d * 0.8f;
+            const float g = 1.0f - 0.65f * d;
+            const float gate = distanceGate;
+            float* dry[2] = { dryL + i, dryR + i };
+            float* sends[2] = { spaceL + i, spaceR + i };
+            for (int c = 0; c < 2; ++c)
+            {
+                const float x = *dry[c];
+                *sends[c] += x * send;
+                distanceLow[c] += (x - distanceLow[c]) * (1.0f - a);
+                const float pushed = distanceLow[c] * g;
+                if (gate >= 1.0f)
+                    *dry[c] = pushed;
+                else if (gate > 0.0f)
+                    *dry[c] = x + (pushed - x) * gate;
+            }
+        }
+    }
+
+    // ECHO and SPACE mix levels move once per piece, by about 30 ms worth.
+    const bool echoOn = readBool (values[P::echo_on]);
+    const bool spaceOn = readBool (values[P::space_on]);
+    const float echoTarget = echoOn ? values[P::echo_mix] : 0.0f;
+    const float spaceTarget =
+        spaceOn ? std::clamp (values[P::space_mix] + 0.55f * distanceTarget + mod.spaceOffset, 0.0f, 1.0f) : 0.0f;
+    const float ramp = (float) std::min (1.0, n / (0.03 * sr));
+    const float echoOld = echoMix, spaceOld = spaceMix;
+    echoMix = echoOld + (echoTarget - echoOld) * ramp;
+    spaceMix = spaceOld + (spaceTarget - spaceOld) * ramp;
+    const bool echoMoved = echoMix != echoOld;
+    const bool spaceMoved = spaceMix != spaceOld;
+
+    // The output channels: the engine always gets a stereo buffer, but a mono one is written safely
+    // (the right channel then goes to the clean bus, which is free after the compensation).
+    if (out.getNumChannels() < 1)
+        return;
+    float* left = out.getWritePointer (0);
+    float* right = out.getNumChannels() > 1 ? out.getWritePointer (1) : cleanBus.getWritePointer (1);
+
+    // The dry sum gives way by up to 30 % to ECHO and 40 % to SPACE.
+    if (echoMoved || spaceMoved)
+    {
+        float* rampEcho = rampBus.getWritePointer (0);
+        float* rampSpace = rampBus.getWritePointer (1);
+        for (int i = 0; i < n; ++i)
+        {
+            const float f = (float) (i + 1) / (float) n;
+            const float e = echoOld + (echoMix - echoOld) * f;
+            const float s = spaceOld + (spaceMix - spaceOld) * f;
+            rampEcho[i] = e;
+            rampSpace[i] = s;
+            const float gain = (1.0f - 0.3f * e) * (1.0f - 0.4f * s);
+            left[i] = dryL[i] * gain;
+            right[i] = dryR[i] * gain;
+        }
+    }
+    else
+    {
+        const float gain = (1.0f - 0.3f * echoMix) * (1.0f - 0.4f * spaceMix);
+        for (int i = 0; i < n; ++i)
+        {
+            left[i] = dryL[i] * gain;
+            right[i] = dryR[i] * gain;
+        }
+    }
+
+    // While a mix level moves, the effect renders at level 1 into the scratch bus and each sample is
+    // added with its own level from the ramp, so a fade is smooth inside the piece.
+    float* scratchL = scratchBus.getWritePointer (0);
+    float* scratchR = scratchBus.getWritePointer (1);
+    const auto addRamped = [&] (const float* levels)
+    {
+        for (int i = 0; i < n; ++i)
+        {
+            left[i] += scratchL[i] * levels[i];
+            right[i] += scratchR[i] * levels[i];
+        }
+    };
+
+    // ECHO: cleared once its mix has fallen silent, so a send that comes back starts from silence.
+    if (echoMix <= silentMix)
+    {
+        if (! echoIdle)
+        {
+            echo.reset();
+            echoIdle = true;
+        }
+    }
+    else
+    {
+        echoIdle = false;
+        vorn::TapeEcho::Params p;
+        const int division = std::clamp (readInt (values[P::echo_div]), 0, 15);
+        p.delaySamples = syncBeats[(size_t) division] * 60.0 / std::max (20.0, bpm) * sr;
+        p.feedback = values[P::echo_feedback];
+        p.toneHz = 500.0f * std::pow (24.0f, values[P::echo_tone]);
+        p.wow = values[P::echo_wow];
+        p.pingPong = readBool (values[P::echo_pingpong]);
+        p.type = readInt (values[P::echo_type]);
+        if (echoMoved)
+        {
+            p.level = 1.0f;
+            scratchBus.clear (0, n);
+            echo.process (echoL, echoR, scratchL, scratchR, n, p);
+            addRamped (rampBus.getReadPointer (0));
+        }
+        else
+        {
+            p.level = echoMix;
+            echo.process (echoL, echoR, left, right, n, p);
+        }
+    }
+
+    // SPACE: STILL keeps it alive, and heard at 0.3 at least, whatever its send.
+    const bool still = readBool (values[P::still]) && spaceOn;
+    if (spaceMix > silentMix || still)
+    {
+        spaceIdle = false;
+        vorn::SpaceReverb::Params p;
+        p.size = std::clamp (values[P::space_size] + 0.2f * distanceTarget, 0.0f, 1.0f);
+        p.decay = values[P::space_decay];
+        p.damp = values[P::space_damp];
+        p.predelayMs = std::clamp (values[P::space_pre] + 40.0f * distanceTarget, 0.0f, 250.0f);
+        p.still = still;
+        p.level = std::max (still ? stillLevel : 0.0f, spaceMix);
+        p.kind = readInt (values[P::space_type]);
+        if (spaceMoved && ! (still && spaceOld < stillLevel && spaceMix < stillLevel))
+        {
+            float* levels = rampBus.getWritePointer (1);
+            if (still)
+                for (int i = 0; i < n; ++i)
+                    levels[i] = std::max (levels[i], stillLevel);
+            p.level = 1.0f;
+            scratchBus.clear (0, n);
+            space.process (spaceL, spaceR, scratchL, scratchR, n, p);
+            addRamped (levels);
+        }
+        else
+        {
+            space.process (spaceL, spaceR, left, right, n, p);
+        }
+    }
+    else if (! spaceIdle)
+    {
+        space.reset();
+        spaceIdle = true;
+    }
+
+    if (firstBlock)
+    {
+        tiltSmoothed = values[P::out_tilt];
+        widthSmoothed = values[P::out_width];
+        volumeSmoothed = values[P::out_level];
+    }
+
+    // TILT: the band below about 800 Hz against the band above, by up to +-45 %. The low-pass always
+    // runs, so a tilt that comes in finds it settled.
+    {
+        const float tiltTarget = values[P::out_tilt];
+        const float k = (float) (1.0 - std::exp (-twoPi * std::min (800.0, 0.45 * sr) / sr));
+        for (int i = 0; i < n; ++i)
+        {
+            smoothToward (tiltSmoothed, tiltTarget, smoothCoef);
+            const float t = tiltSmoothed;
+            const bool tilting = std::abs (t) > offLevel || t != tiltTarget;
+            float* samples[2] = { left + i, right + i };
+            for (int c = 0; c < 2; ++c)
+            {
+                const float x = *samples[c];
+                tiltLow[c] += (x - tiltLow[c]) * k;
+                if (tilting)
+                    *samples[c] = tiltLow[c] * (1.0f - 0.45f * t) + (x - tiltLow[c]) * (1.0f + 0.45f * t);
+            }
+        }
+    }
+
+    eq.process (left, right, n, MasterEq::settingsFrom (values), eqMix, sr);
+
+    // WIDTH on mid and side, VOLUME, then an 8 Hz DC blocker.
+    float peak = 0.0f;
+    {
+        const float widthTarget = values[P::out_width];
+        const float volumeTarget = values[P::out_level];
+        const float r8 = 1.0f - (float) (twoPi * 8.0 / sr);
+        for (int i = 0; i < n; ++i)
+        {
+            smoothToward (widthSmoothed, widthTarget, smoothCoef);
+            smoothToward (volumeSmoothed, volumeTarget, smoothCoef);
+            const float mid = (left[i] + right[i]) * 0.5f;
+            const float side = (left[i] - right[i]) * 0.5f * widthSmoothed;
+            const float x[2] = { (mid + side) * volumeSmoothed, (mid - side) * volumeSmoothed };
+            float y[2];
+            for (int c = 0; c < 2; ++c)
+            {
+                y[c] = x[c] - dcIn[c] + r8 * dcOut[c];
+                dcIn[c] = x[c];
+                dcOut[c] = y[c];
+                peak = std::max (peak, std::abs (y[c]));
+            }
+            left[i] = y[0];
+            right[i] = y[1];
+        }
+    }
+    firstBlock = false;
+
+    meters.ceilingLamp.exchange (peak > Limiter::threshold ? 1.0f : meters.ceilingLamp.load() * 0.95f);
+
+    meters.outputPeak.exchange (limiter.process (left, right, n));
+
+    // Brightness: the share of the output's energy above 1500 Hz, averaged over about 250 ms.
+    {
+        const float k = (float) (1.0 - std::exp (-twoPi * std::min (0.45 * sr, 1500.0) / sr));
+        float high = 0.0f, all = 0.0f;
+        for (int i = 0; i < n; ++i)
+        {
+            const float m = (left[i] + right[i]) * 0.5f;
+            brightLow += (m - brightLow) * k;
+            const float above = m - brightLow;
+            high += above * above;
+            all += m * m;
+        }
+        const float r = (float) std::min (1.0, n / (0.25 * sr));
+        brightEnergy[0] += (high - brightEnergy[0]) * r;
+        brightEnergy[1] += (all - brightEnergy[1]) * r;
+        if (brightEnergy[1] > 1.0e-9f)
+            meters.brightness.exchange (std::clamp (std::sqrt (brightEnergy[0] / brightEnergy[1]) * 1.6f, 0.0f, 1.0f));
+    }
+
+    // Every feedback path of the chain is bounded, but a memory that ever held a non-finite value
+    // would silence the CEILING's input for good: such a memory starts again from silence.
+    for (int c = 0; c < 2; ++c)
+    {
+        recover (distanceLow[c]);
+        recover (tiltLow[c]);
+        recover (dcIn[c]);
+        recover (dcOut[c]);
+    }
+    recover (brightLow);
+    recover (brightEnergy[0]);
+    recover (brightEnergy[1]);
+    bool eqFinite = true;
+    for (const auto& section : eq.sections)
+        for (const auto& m : section.memory)
+            eqFinite = eqFinite && std::isfinite (m.x1 + m.x2 + m.y1 + m.y2);
+    if (! eqFinite)
+        eq.reset();
 }
 
 } // namespace vorn::sarvel

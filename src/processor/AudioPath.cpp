@@ -72,9 +72,10 @@ void VornSarvelProcessor::prepareToPlay (double sampleRate, int maximumExpectedS
 
     engine.prepare (rate, maximumExpectedSamplesPerBlock);
 
-    // SEAM (step locks): pushStepLocks() copies the EUCLID step locks into the engine here.
+    pushStepLocks();
 
-    const int latency = SarvelEngine::ceilingLookahead (rate);
+    // The CEILING's look-ahead, exactly as the engine's limiter was just sized.
+    const int latency = engine.limiter.getLatencySamples();
     if (latency != getLatencySamples())
         setLatencySamples (latency);
 

@@ -90,17 +90,7 @@ juce::AudioProcessorEditor* VornSarvelProcessor::createEditor()
 
 bool VornSarvelProcessor::hasEditor() const { return true; }
 
-// One program until the factory presets become the programs.
-int VornSarvelProcessor::getNumPrograms() { return 1; }
-int VornSarvelProcessor::getCurrentProgram() { return 0; }
-void VornSarvelProcessor::setCurrentProgram (int) {}
-const juce::String VornSarvelProcessor::getProgramName (int index) { return index == 0 ? presetName : juce::String(); }
-void VornSarvelProcessor::changeProgramName (int, const juce::String&) {}
-
-// The saved state (parameter tree, step locks, MIDI map and settings) comes with the state format;
-// until then the host saves nothing and restores nothing.
-void VornSarvelProcessor::getStateInformation (juce::MemoryBlock&) {}
-void VornSarvelProcessor::setStateInformation (const void*, int) {}
+// getStateInformation and setStateInformation are the saved state, in SavedState.cpp.
 
 bool VornSarvelProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
 {
@@ -108,8 +98,7 @@ bool VornSarvelProcessor::isBusesLayoutSupported (const BusesLayout& layouts) co
     return layouts.getMainOutputChannelSet() == juce::AudioChannelSet::stereo();
 }
 
-// The MIDI service (learn results, actions, program changes) and the step-lock copy run here every 100 ms.
-void VornSarvelProcessor::timerCallback() {}
+// timerCallback and runMidi are the MIDI service, in MidiService.cpp.
 
 //==============================================================================
 juce::AudioProcessorValueTreeState::ParameterLayout VornSarvelProcessor::createLayout()

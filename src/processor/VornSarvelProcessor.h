@@ -64,6 +64,112 @@ public:
     static juce::String floatValueText (const vorn::sarvel::ParamSpec& spec, float v);
 
     //==============================================================================
+    // Whole sounds, programs and undo steps. Message thread only.
+
+    using ValueArray = std::array<float, vorn::sarvel::numParams>;
+
+    // The preset identity kept in undo steps.
+    struct Material
+    {
+        juce::String name;
+        int program = 0;
+        int factory = -1; // factory preset index, -1 for a user preset
+    };
+
+    // Applies a whole value array (real units, catalogue order) as one undo transaction named `name`.
+    // HUSH is never touched; parameters already within 1e-6 of their new value add nothing.
+    void setValues (const ValueArray& newValues, const juce::String& name);
+
+    // Applies a randomiser result, keeping the sound from before the first roll of a series so that
+    // the RANDOM dock can compare with it.
+    void applyRandom (const ValueArray& newValues, const juce::String& text);
+
+    // Loads factory preset `index` as one "PRESET  " transaction: values, step locks and identity. An
+    // index outside the list does nothing.
+    void loadFactoryPreset (int index);
+
+    // Records in the current transaction that the identity changed from `before` to the present
+    // presetName, program and factory. The caller changes the identity first.
+    void addMaterialStep (const Material& before);
+
+    // Every parameter's current value in real units, read back through its range (choices, integers
+    // and switches as their snapped numbers).
+    ValueArray currentValues() const;
+
+    // The name of a MIDI target: a parameter's display name in upper case (0..317), an action name
+    // (100000..100004), else empty.
+    juce::String describeMidiTarget (int target) const;
+    static juce::String getMidiActionName (int n);
+
+    //==============================================================================
+    // Step locks: per-step PLACE shifts and strike levels of the EUCLID rings, kept as properties of the
+    // parameter tree's "LOCKS" child so they are saved, carried in presets and undone. Message thread
+    // only; pushStepLocks copies them into the engine.
+
+    // Sets or removes both locks of one step through the undo manager, inside the caller's transaction.
+    // The shift is held to -12..12 (0 removes it), the level to 0..1 (0.999 and above remove it).
+    void setStepLock (int line, int step, int ratio, float level);
+
+    // What the tree stores, unclamped: 0 and 1 when there is no lock.
+    int getStepRatio (int line, int step) const;
+    float getStepLevel (int line, int step) const;
+
+    // Removes both locks of all 32 steps of one line 0..5, or of every line when `line` is negative.
+    void clearStepLocks (int line);
+
+    // Copies all 6 x 32 locks into the engine, made safe for its place arithmetic and its gains.
+    void pushStepLocks();
+
+    // The property name of one lock: line letter, step number, 'r' (shift) or 'v' (level): "c5r".
+    static juce::Identifier lockId (int line, int step, char kind);
+
+    //==============================================================================
+    // Saved state and user presets (message thread).
+
+    // A deep copy of the parameter tree (every current value written into its PARAM child first, the step
+    // locks in "LOCKS") with the preset name and the version on its root: the body of the saved state and
+    // of a user preset file.
+    juce::ValueTree makeStateTree();
+
+    // <music>/Pellwick/VORN SARVEL/Presets; not created here.
+    static juce::File getUserPresetFolder();
+
+    // The file the SAVE key proposes for a preset name: the name made a legal file name, with the extension
+    // "vornsarvel", always directly inside the preset folder (a name can never climb out of it or hide the
+    // file). Invalid without a home folder.
+    static juce::File getUserPresetFile (const juce::String& name);
+
+    // The "*.vornsarvel" files directly in the preset folder (no subfolders), in natural order of their names.
+    static juce::Array<juce::File> getUserPresetFiles();
+
+    // Writes the sound to a user preset file (the extension forced to "vornsarvel", its folder made when
+    // missing), in the framework's default XML text form, under the file's name. Only a file written
+    // whole renames the current sound; on failure presetName stays as it was and the result says why.
+    juce::Result saveUserPreset (const juce::File& chosen);
+
+    // Loads a user preset file as one undo step named after the file: the catalogue defaults overlaid with
+    // its PARAM values, its step locks in place of the current ones, the file name as the preset name. A file
+    // that does not parse or has another root changes nothing and gives false.
+    bool loadUserPreset (const juce::File& file);
+
+    //==============================================================================
+    // The MIDI service, run by the 100 ms timer on the message thread.
+
+    // One pass: the learn watchdog's hints, a freshly learned link saved and reported, a program change, a
+    // MIDI action. Every text goes through onStatus.
+    void runMidi();
+
+    // The RANDOM dock's state as the editor keeps it under its settings key "random": the amount in percent,
+    // "|", then the ticked part names separated by single blanks. Without "|" the defaults: 60 % of FIELD,
+    // LINES, SHAPE and FILTER.
+    struct RandomSetting
+    {
+        juce::StringArray parts;
+        float amount = 0.6f; // 0..1
+    };
+    static RandomSetting parseRandomSetting (const juce::String& text);
+
+    //==============================================================================
     // Members in declaration order, which is also their construction order.
 
     // Shows one status line. The editor installs it when it opens and clears it when it closes; while it
@@ -118,6 +224,12 @@ public:
 
 private:
     void timerCallback() override;
+
+    // Before a restore: a parameter without a PARAM child, or whose value is no finite number, and a step lock
+    // that is no finite number keep what the processor holds.
+    void keepFiniteValues (juce::ValueTree& tree) const;
+    // The first factory preset named exactly name, -1 when none.
+    static int factoryIndexOf (const juce::String& name);
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VornSarvelProcessor)
 };

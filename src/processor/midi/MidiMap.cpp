@@ -33,8 +33,11 @@ MidiMap::Config MidiMap::decodeConfig (uint32_t word) noexcept
 
 uint32_t MidiMap::encodeConfig (const Config& config) noexcept
 {
-    return (uint32_t) juce::jlimit (0, 4, config.mode) | (config.invert ? 8u : 0u) | (config.pickup ? 16u : 0u)
-           | (encodeEnd (config.min) << 8) | (encodeEnd (config.max) << 20);
+    const uint32_t word = (uint32_t) juce::jlimit (0, 4, config.mode) | (config.invert ? 8u : 0u)
+                          | (config.pickup ? 16u : 0u) | (encodeEnd (config.min) << 8) | (encodeEnd (config.max) << 20);
+    // An absolute link pinned at 0 (both ends 0, no flags) would encode as 0, the word that reads as the
+    // full range; bit 5, which no reader looks at, keeps it a range of 0..0.
+    return word == 0 ? pinnedAtZero : word;
 }
 
 //==================================================================================================
@@ -124,12 +127,12 @@ std::vector<MidiMap::Link> MidiMap::getLinks() const
     {
         for (int s = 0; s < numSlots; ++s)
         {
-            // Configuration before target: the target word is read last, so a link seen here has its word.
-            const uint32_t config = layer.ccConfig[s].load();
+            // Target before configuration: writers store the configuration first, so once the target is seen
+            // the configuration read after it is that link's own.
             const int word = layer.ccTarget[s].load();
             if (word <= 0)
                 continue;
-            const auto c = decodeConfig (config);
+            const auto c = decodeConfig (layer.ccConfig[s].load());
             links.push_back ({ s / 128 + 1, s % 128, word - 1, Source::cc, c.mode, c.min, c.max, c.invert, c.pickup,
                                fromMap });
         }

@@ -28,6 +28,9 @@ public:
     static constexpr int actionBase = 100000;
     // A freshly learned controller: absolute over the full range, no invert, no pick-up.
     static constexpr uint32_t learnedConfig = 0xFFF00000u;
+    // An absolute link over the range 0..0: a word of 0 would read as the full range, so the encoder sets
+    // bit 5, which decoding ignores.
+    static constexpr uint32_t pinnedAtZero = 0x20u;
 
     // Link mode, bits 0..2 of a configuration word. Only fourteenBit sets bit 2.
     enum Mode : int
@@ -46,8 +49,9 @@ public:
         nrpn = 2
     };
 
-    // Configuration word: bits 0..2 mode, 3 invert, 4 pick-up, 8..19 min, 20..31 max (both x / 4095, as
-    // positions in the parameter's normalised 0..1 range). A word of 0 reads as absolute over 0..1.
+    // Configuration word: bits 0..2 mode, 3 invert, 4 pick-up, 5 set only by pinnedAtZero, 8..19 min, 20..31
+    // max (both x / 4095, as positions in the parameter's normalised 0..1 range). A word of 0 reads as
+    // absolute over 0..1.
     struct Config
     {
         int mode = absolute;
@@ -148,8 +152,8 @@ public:
     bool loadDefault();
 
     // Front-panel jobs and the product description file (ProductFile.cpp). setJobs stores the names trimmed
-    // and in upper case, then writes the file when `persist` is set; the file is rewritten only when its
-    // text changes. findJob gives the target of the first job of that (trimmed, upper-cased) name, or -1.
+    // and in upper case, then writes the file; the file is rewritten only when its text changes, and never
+    // while `persist` is off. findJob gives the target of the first job of that (trimmed, upper-cased) name, or -1.
     void setJobs (std::vector<Job> newJobs);
     void writeProductFile() const;
     juce::File productFile() const;

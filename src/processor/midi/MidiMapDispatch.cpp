@@ -187,17 +187,18 @@ bool MidiMap::handleNrpnData (int channel, int number, int value) noexcept
 bool MidiMap::handleFinePart (int slot, int value) noexcept
 {
     const int coarse = slot - 32;
-    uint32_t configWord = userLayer.ccConfig[coarse].load();
+    const Layer* layer = &userLayer;
     int word = userLayer.ccTarget[coarse].load();
     if (word <= 0)
     {
-        configWord = mapLayer.ccConfig[coarse].load();
+        layer = &mapLayer;
         word = mapLayer.ccTarget[coarse].load();
     }
     if (word <= 0)
         return false;
 
-    const auto config = decodeConfig (configWord);
+    // Read after the target, so it is the configuration published with that target.
+    const auto config = decodeConfig (layer->ccConfig[coarse].load());
     if (config.mode != fourteenBit)
         return false;
 
@@ -235,18 +236,20 @@ void MidiMap::handleController (int channel, int number, int value) noexcept
     if (number >= 32 && number <= 63 && handleFinePart (slot, value))
         return;
 
-    uint32_t configWord = userLayer.ccConfig[slot].load();
+    const Layer* layer = &userLayer;
     int word = userLayer.ccTarget[slot].load();
     if (word <= 0)
     {
-        configWord = mapLayer.ccConfig[slot].load();
+        layer = &mapLayer;
         word = mapLayer.ccTarget[slot].load();
     }
     if (word <= 0)
         return;
 
+    // The configuration is read after the target: a writer stores it first, so a new target seen here comes
+    // with its own configuration; read the other way round, a fresh link could act on a stale word.
     const int target = word - 1;
-    const auto config = decodeConfig (configWord);
+    const auto config = decodeConfig (layer->ccConfig[slot].load());
     auto* p = parameterFor (target);
     const bool switchLike = target >= actionBase || (p != nullptr && isSwitchLike (*p));
 

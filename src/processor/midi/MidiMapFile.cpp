@@ -154,7 +154,9 @@ juce::ValueTree MidiMap::toTree() const
         root.appendChild (notes, nullptr);
     if (nrpns.getNumChildren() > 0)
         root.appendChild (nrpns, nullptr);
-    if (mapName.isNotEmpty())
+    // Also without a name while the controller map has links (a hand-written file may leave the name out):
+    // those links are in use, and leaving the element out would drop them at the next save.
+    if (mapName.isNotEmpty() || controllerMap.getNumChildren() > 0)
     {
         controllerMap.setProperty (nameId, mapName, nullptr);
         root.appendChild (controllerMap, nullptr);

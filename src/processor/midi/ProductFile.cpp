@@ -85,6 +85,9 @@ const char* kindOf (const juce::RangedAudioParameter& p)
 
 void MidiMap::writeProductFile() const
 {
+    if (! persist)
+        return;
+
     juce::Array<juce::var> paramList;
     for (auto* p : params)
     {

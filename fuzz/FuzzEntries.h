@@ -258,11 +258,38 @@ struct ProcessorRig
             if (p->getValue() != p->getDefaultValue())
                 p->setValueNotifyingHost (p->getDefaultValue());
         }
+        processor.clearStepLocks (-1);
+        processor.pushStepLocks();
+        (void) processor.apvts.copyState(); // writes the values into the tree before the history goes
+        processor.undoManager.clearUndoHistory();
+        processor.presetName = "INIT";
+        processor.program = 0;
+        processor.factory = -1;
+        processor.valuesBeforeRandom.reset();
+        processor.comparing = false;
         processor.channel = 0;
         processor.programChange = true;
         processor.midiMap->cancelLearn();
         processor.midiMap->fromTree (mapTree, false);
         processor.prepareToPlay (48000.0, 512);
+    }
+
+    // Every parameter finite and within its range, every step lock the engine holds within its range.
+    void checkValues() const
+    {
+        for (int i = 0; i < vorn::sarvel::numParams; ++i)
+        {
+            const auto& spec = vorn::sarvel::getParamSpec (i);
+            const float v = processor.raw[(size_t) i]->load();
+            require (std::isfinite (v) && v >= spec.min && v <= spec.max, "parameter outside its range");
+        }
+        for (int line = 0; line < vorn::sarvel::numLines; ++line)
+            for (int step = 0; step < 32; ++step)
+            {
+                const float level = processor.engine.stepLevel[line][step].load();
+                require (std::isfinite (level) && level >= 0.0f && level <= 1.0f, "step lock level outside 0..1");
+                require (std::abs (processor.engine.stepRatio[line][step].load()) <= 64, "step shift out of range");
+            }
     }
 
     // One host block of n samples with `midi`, checked.
@@ -380,8 +407,7 @@ inline void stateRestore (const uint8_t* data, size_t size)
     auto& rig = processorRig();
     rig.reset();
     rig.processor.setStateInformation (data, (int) std::min (size, (size_t) INT32_MAX));
-    for (int i = 0; i < vorn::sarvel::numParams; ++i)
-        require (std::isfinite (rig.processor.raw[(size_t) i]->load()), "restored parameter not finite");
+    rig.checkValues();
     const int channel = rig.processor.channel.load();
     require (channel >= 0 && channel <= 16, "listen channel out of range");
     const int out = rig.processor.outChannel.load();
@@ -393,6 +419,55 @@ inline void stateRestore (const uint8_t* data, size_t size)
     rig.playOn (4);
     juce::MemoryBlock saved;
     rig.processor.getStateInformation (saved);
+}
+
+// The user preset reader: the input is a "*.vornsarvel" file in the preset folder, loaded as the preset
+// menu loads one. A preset that loads is one undo step: undoing it brings back the sound before it.
+inline void userPreset (const uint8_t* data, size_t size)
+{
+    auto& rig = processorRig();
+    rig.reset();
+    auto& processor = rig.processor;
+    const auto file = VornSarvelProcessor::getUserPresetFile ("FUZZ");
+    file.getParentDirectory().createDirectory();
+    require (file.replaceWithData (data, size), "cannot write the preset file");
+
+    const auto before = processor.currentValues();
+    if (processor.loadUserPreset (file))
+    {
+        require (processor.presetName == "FUZZ", "the preset does not take its file's name");
+        rig.checkValues();
+        rig.playOn (2);
+
+        // Saved again and read back, the sound stays as it is (to the parameters' own rounding).
+        const auto loaded = processor.currentValues();
+        const auto again = file.getSiblingFile ("FUZZ AGAIN.vornsarvel");
+        require (processor.saveUserPreset (again).wasOk(), "the loaded preset cannot be saved");
+        require (processor.loadUserPreset (again), "a saved preset does not load");
+        const auto reloaded = processor.currentValues();
+        for (int i = 0; i < vorn::sarvel::numParams; ++i)
+        {
+            const auto& spec = vorn::sarvel::getParamSpec (i);
+            require (std::abs (reloaded[(size_t) i] - loaded[(size_t) i]) <= 1.0e-4f * (spec.max - spec.min),
+                     "a saved preset reads back another sound");
+        }
+
+        processor.undoManager.undo();
+        processor.undoManager.undo();
+        const auto undone = processor.currentValues();
+        for (int i = 0; i < vorn::sarvel::numParams; ++i)
+        {
+            const auto& spec = vorn::sarvel::getParamSpec (i);
+            require (std::abs (undone[(size_t) i] - before[(size_t) i]) <= 1.0e-4f * (spec.max - spec.min),
+                     "undoing the preset loads leaves another sound");
+        }
+    }
+    else
+    {
+        require (processor.currentValues() == before, "a preset that did not load changed the sound");
+    }
+    rig.checkValues();
+    rig.playOn (2);
 }
 
 } // namespace vorn::fuzz

@@ -242,52 +242,42 @@ void writeStateSeeds()
     auto& rig = fuzz::processorRig();
     auto& processor = rig.processor;
 
-    auto save = [&] (const char* name)
+    // Each sound as a saved state and as a user preset, both written by the processor itself.
+    auto save = [&] (const juce::String& name)
     {
         juce::MemoryBlock state;
         processor.getStateInformation (state);
         if (state.getSize() > 0)
             write ("state_restore", name, state.getData(), state.getSize());
+        const auto file = VornSarvelProcessor::getUserPresetFile (name);
+        if (processor.saveUserPreset (file).wasOk())
+            writeFile ("user_preset", name + ".vornsarvel", file);
     };
 
     rig.reset();
     save ("default");
 
-    // The layout of the saved state built from its parts, for a corpus that reaches every branch of the
-    // restore even while the processor saves less.
-    auto tree = processor.apvts.copyState();
-    tree.setProperty ("presetName", "INIT", nullptr);
-    tree.setProperty ("version", "1.2.8", nullptr);
-    tree.appendChild (processor.midiMap->toTree(), nullptr);
-    juce::ValueTree settings ("MIDI_SETTINGS");
-    settings.setProperty ("channel", 0, nullptr);
-    settings.setProperty ("programChange", 1, nullptr);
-    settings.setProperty ("thru", 0, nullptr);
-    settings.setProperty ("outChannel", 1, nullptr);
-    tree.appendChild (settings, nullptr);
-    tree.setProperty ("program", 0, nullptr);
-    tree.setProperty ("factory", 0, nullptr);
-    if (auto xml = tree.createXml())
-    {
-        juce::MemoryBlock block;
-        juce::AudioProcessor::copyXmlToBinary (*xml, block);
-        write ("state_restore", "layout", block.getData(), block.getSize());
-    }
-
     juce::Random random (1234);
     juce::String label;
-    sarvel::ParamValues values {};
-    for (int i = 0; i < sarvel::numParams; ++i)
-        values[(size_t) i] = processor.raw[(size_t) i]->load();
+    auto values = processor.currentValues();
     values = sarvel::randomizeParts (values, { "FIELD", "LINES", "SHAPE", "FILTER", "MOTION" }, 1.0f, random, label);
-    for (int i = 0; i < sarvel::numParams; ++i)
-    {
-        auto* p = processor.params[(size_t) i];
-        p->setValueNotifyingHost (p->convertTo0to1 (values[(size_t) i]));
-    }
+    processor.applyRandom (values, label);
     processor.channel = 3;
     processor.programChange = false;
     save ("rolled");
+
+    rig.reset();
+    for (int line = 0; line < sarvel::numLines; ++line)
+        for (int step = 0; step < 32; step += 3)
+            processor.setStepLock (line, step, (step % 25) - 12, 0.25f + 0.02f * (float) step);
+    save ("locks");
+
+    for (int preset : { 1, 17, 46, 92 })
+    {
+        rig.reset();
+        processor.loadFactoryPreset (preset);
+        save ("factory" + juce::String (preset));
+    }
 }
 
 } // namespace
@@ -318,6 +308,8 @@ int main (int argc, char* argv[])
                   "\"mode\"", "\"min\"", "\"max\"", "\"invert\"", "\"pickup\"", "\"channel\"", "\"id\"",
                   "\"VORN SARVEL\"", "\"sarvel\"", "\"*\"", "\"MAIN 1\"", "\"RANDOM\"", "true", "null", "1e308",
                   "-9223372036854775809", "[", "]", "{", "}" });
+    dictionary ("user_preset", { "<VORN_SARVEL", "</VORN_SARVEL>", "<PARAM", " id=\"", " value=\"", "<LOCKS",
+                                 " presetName=\"", " version=\"1.2.8\"", "a0r", "f31v", "nan", "inf", "1e39" });
     dictionary ("state_restore", { "VC2!", "<VORN_SARVEL", "</VORN_SARVEL>", "<PARAM", " id=\"", " value=\"",
                                    "<LOCKS", "<MIDI_MAP", "<MIDI_SETTINGS", " programChange=\"", " outChannel=\"",
                                    " presetName=\"", " program=\"", " factory=\"", "<LINK", "nan", "inf" });

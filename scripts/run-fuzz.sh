@@ -19,11 +19,7 @@ rm -rf "$work/seeds" "$work/crashes"
 mkdir -p "$work/crashes"
 "$build/fuzz/vorn_fuzz_seeds" "$work/seeds"
 
-targets=(midi_map_file controller_map midi_dispatch)
-# The state restore is fuzzed once the processor reads a saved state.
-if grep -q getXmlFromBinary src/processor/*.cpp; then
-    targets+=(state_restore)
-fi
+targets=(midi_map_file controller_map midi_dispatch state_restore user_preset)
 
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1:symbolize=1}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"

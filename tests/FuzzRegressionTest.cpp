@@ -47,6 +47,8 @@ TEST (FuzzRegression, MidiMapFilesThatHungOrOverflowed)
         // An exponent past an int's range, in a real attribute: it reads as the infinity it is, and a range
         // end that is not finite takes its default.
         { "long exponent", "<MIDI_MAP><LINK cc=\"3\" param=\"spread\" min=\"1e99999999999\" max=\"-1e-99999999999\"/></MIDI_MAP>", 1 },
+        // A value with blanks before its number was read from a freed copy of its text.
+        { "blanks before a number", "<MIDI_MAP><LINK channel=\"  2\" cc=\" 5\" param=\"root\"/></MIDI_MAP>", 1 },
         // A declaration and comments before the document element are fine.
         { "prolog", "<?xml version=\"1.0\"?>\n<!-- mine -->\n<MIDI_MAP><!-- a --><LINK cc=\"4\" param=\"root\"/></MIDI_MAP>", 1 },
     };
@@ -60,6 +62,51 @@ TEST (FuzzRegression, MidiMapFilesThatHungOrOverflowed)
     const auto links = vorn::fuzz::mapRig().map->getLinks();
     ASSERT_EQ (links.size(), 1u);
     EXPECT_EQ (links[0].number, 4);
+}
+
+TEST (FuzzRegression, MalformedTextInAStateOrAFile)
+{
+    // The framework's text classes stepped past the end of a UTF-8 sequence cut short; such bytes now read
+    // as U+FFFD. A state whose last attribute ends in a cut sequence, and files in the three encodings.
+    const auto bytes = [] (std::initializer_list<int> list)
+    {
+        std::string s;
+        for (int b : list)
+            s += (char) b;
+        return s;
+    };
+    struct Case
+    {
+        const char* what;
+        std::string in;
+        juce::String text;
+    };
+    const Case cases[] = {
+        { "cut sequence at the end", bytes ({ 'a', 0xE2, 0x82 }), juce::String ("a") + juce::String::charToString (0xFFFD) + juce::String::charToString (0xFFFD) },
+        { "lone continuation", bytes ({ 0x80, 'b' }), juce::String::charToString (0xFFFD) + "b" },
+        { "overlong and surrogate", bytes ({ 0xC0, 0xAF, 0xED, 0xA0, 0x80 }), juce::String::repeatedString (juce::String::charToString (0xFFFD), 5) },
+        { "valid", bytes ({ 0xEF, 0xBB, 0xBF, 'x', 0xC3, 0xA9, 0xF0, 0x9F, 0x8E, 0xB5 }), juce::String (juce::CharPointer_UTF8 ("x\xc3\xa9\xf0\x9f\x8e\xb5")) },
+        { "zero ends the text", bytes ({ 'a', 0, 'b' }), "a" },
+        { "UTF-16", bytes ({ 0xFF, 0xFE, 'h', 0, 'i', 0, 0x3D, 0xD8, 0x3B, 0xDE, 0x00, 0xD8 }),
+          juce::String ("hi") + juce::String::charToString (0x1F63B) + juce::String::charToString (0xFFFD) },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        EXPECT_EQ (vorn::safe::textFromBytes (c.in.data(), c.in.size()), c.text);
+    }
+
+    juce::MemoryBlock state;
+    const std::string xml = "<VORN_SARVEL presetName=\"\xF0\x9F\"><PARAM id=\"root\" value=\"\xE2";
+    juce::AudioProcessor::copyXmlToBinary (juce::XmlElement ("X"), state); // the wrapper, then this text
+    state.setSize (8);
+    state.append (xml.data(), xml.size());
+    const auto length = (juce::uint32) xml.size();
+    state.copyFrom (&length, 4, 4);
+    vorn::fuzz::stateRestore (static_cast<const uint8_t*> (state.getData()), state.getSize());
+    replay (vorn::fuzz::userPreset, juce::String (xml));
+    const std::string preset = "<VORN_SARVEL><PARAM id=\"root\" value=\"220\"/><PARAM id=\"fine\" value=\"\xC3";
+    vorn::fuzz::userPreset (reinterpret_cast<const uint8_t*> (preset.data()), preset.size());
 }
 
 TEST (FuzzRegression, ControllerMapNumbersPastTheParsersRange)

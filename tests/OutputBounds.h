@@ -11,8 +11,7 @@
 namespace vorn::test
 {
 
-// True once the engine holds its CEILING (the member `limiter`): from then on no output sample may pass the
-// ceiling, and the checks below hold the output to it.
+// The engine ends in its CEILING (the member `limiter`), so no output sample may pass the ceiling.
 template <typename Engine, typename = void>
 struct HasCeiling : std::false_type
 {
@@ -21,13 +20,13 @@ template <typename Engine>
 struct HasCeiling<Engine, std::void_t<decltype (std::declval<Engine&>().limiter)>> : std::true_type
 {
 };
-constexpr bool ceilingInPlace = HasCeiling<vorn::sarvel::SarvelEngine>::value;
+static_assert (HasCeiling<vorn::sarvel::SarvelEngine>::value, "the output checks hold the output to the CEILING");
 
 // The CEILING's ceiling, -0.3 dBFS: the largest magnitude a sample of the output may have.
 constexpr float ceiling = 0.9661f;
 
 // What is wrong with the first n samples of channels 0 and 1, or nullptr when they are fine: every
-// sample finite and, once the CEILING is in, within the ceiling.
+// sample finite and within the ceiling.
 inline const char* outputFault (const juce::AudioBuffer<float>& buffer, int n) noexcept
 {
     for (int channel = 0; channel < std::min (2, buffer.getNumChannels()); ++channel)
@@ -37,7 +36,7 @@ inline const char* outputFault (const juce::AudioBuffer<float>& buffer, int n) n
         {
             if (! std::isfinite (x[i]))
                 return "output not finite";
-            if (ceilingInPlace && std::abs (x[i]) > ceiling)
+            if (std::abs (x[i]) > ceiling)
                 return "output above the ceiling";
         }
     }

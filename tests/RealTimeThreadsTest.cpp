@@ -1,10 +1,12 @@
 // The processor used from two threads at once, as the host uses it: an audio thread renders blocks with MIDI
-// while the message thread changes parameters, rolls, reloads and relearns the MIDI map, plays the on-screen
-// keys, saves the state and runs its timers. In the ThreadSanitizer build (scripts/run-tsan.sh) these tests
+// while the message thread changes parameters, rolls, loads factory and user presets, undoes and redoes,
+// edits step locks, reloads and relearns the MIDI map, plays the on-screen keys, saves and restores the
+// state and runs its timers (the MIDI service among them). In the ThreadSanitizer build (scripts/run-tsan.sh) these tests
 // are the race detector's workload; in every build the output stays finite and within the ceiling.
 #include "processor/VornSarvelProcessor.h"
 #include "processor/midi/ControllerMaps.h"
 
+#include "catalogue/FactoryPresets.h"
 #include "catalogue/Randomiser.h"
 
 #include "../fuzz/FuzzEntries.h"
@@ -98,6 +100,7 @@ protected:
 TEST_F (RealTimeThreads, MessageThreadEditsWhileAudioRenders)
 {
     juce::Random random (99);
+    juce::MemoryBlock state;
     const auto controllerMap = juce::JSON::parse (R"({ "vornmap": 1, "controller": { "controls": [
         { "id": "K", "cc": 40 }, { "id": "P", "note": 60 }, { "id": "N", "nrpn": 300 } ] },
         "templates": [ { "assign": [ { "control": "K", "job": "MAIN 2" }, { "control": "P", "action": "RANDOM" },
@@ -121,14 +124,31 @@ TEST_F (RealTimeThreads, MessageThreadEditsWhileAudioRenders)
           {
               if (round % 4 != 0)
                   return;
-              ParamValues values {};
-              for (int i = 0; i < numParams; ++i)
-                  values[(size_t) i] = processor.raw[(size_t) i]->load();
               juce::String label;
-              values = randomizeParts (values, { "FIELD", "LINES", "SHAPE", "FILTER", "MOTION" }, 0.7f, random, label);
-              for (int i = 0; i < numParams; ++i)
-                  if (i != hush)
-                      setParameter (i, values[(size_t) i]);
+              const auto values = randomizeParts (processor.currentValues(),
+                                                  { "FIELD", "LINES", "SHAPE", "FILTER", "MOTION" }, 0.7f, random, label);
+              processor.applyRandom (values, label);
+          } },
+        { "presets",
+          [&] (int round)
+          {
+              const int count = (int) getFactoryPresets().size();
+              switch (round % 5)
+              {
+                  case 0: processor.loadFactoryPreset (random.nextInt (count)); break;
+                  case 1: processor.setCurrentProgram (random.nextInt (count)); break;
+                  case 2: processor.saveUserPreset (VornSarvelProcessor::getUserPresetFile ("THREADS")); break;
+                  case 3: processor.loadUserPreset (VornSarvelProcessor::getUserPresetFile ("THREADS")); break;
+                  default: break;
+              }
+          } },
+        { "undo and redo",
+          [&] (int round)
+          {
+              if (round % 3 == 0)
+                  processor.undoManager.undo();
+              else if (round % 3 == 1)
+                  processor.undoManager.redo();
           } },
         { "MIDI map",
           [&] (int round)
@@ -147,8 +167,11 @@ TEST_F (RealTimeThreads, MessageThreadEditsWhileAudioRenders)
           [&] (int round)
           {
               const int line = round % numLines, step = (round * 7) % 32;
-              processor.engine.stepRatio[line][step].store (round % 3 == 0 ? 0 : 1 + round % 16);
-              processor.engine.stepLevel[line][step].store (random.nextFloat());
+              processor.undoManager.beginNewTransaction ("LOCK");
+              processor.setStepLock (line, step, round % 25 - 12, random.nextFloat());
+              if (round % 16 == 15)
+                  processor.clearStepLocks (round % 2 == 0 ? -1 : line);
+              processor.pushStepLocks();
           } },
         { "keys and settings",
           [&] (int round)
@@ -162,10 +185,9 @@ TEST_F (RealTimeThreads, MessageThreadEditsWhileAudioRenders)
           [&] (int round)
           {
               if (round % 8 == 0)
-              {
-                  juce::MemoryBlock state;
                   processor.getStateInformation (state);
-              }
+              else if (round % 8 == 4 && state.getSize() > 0)
+                  processor.setStateInformation (state.getData(), (int) state.getSize());
               // The message loop runs the parameter tree's and the processor's own timers.
               juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
           } },

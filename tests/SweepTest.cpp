@@ -1,5 +1,5 @@
 // Every parameter driven to its ends and to random values, through the processor as the host plays it: the
-// output stays finite and within the ceiling (once the CEILING is in), no bus inside the engine holds a value
+// output stays finite and within the ceiling, no bus inside the engine holds a value
 // that is not finite, the instrument plays again once the parameter is back, and with every source off it
 // falls silent. The combinations are sampled so the whole file runs in seconds: every parameter at one rate
 // and block size, and a rotating share of them across the other rates, block sizes and 0-sample blocks.
@@ -17,10 +17,6 @@ using namespace vorn::sarvel;
 namespace
 {
 
-// Loudest sample allowed before the CEILING is in: the dry sum has headroom but a runaway feedback path
-// passes this at once.
-constexpr float runawayLevel = 16.0f;
-
 struct Rendered
 {
     float peak = 0.0f;
@@ -31,10 +27,11 @@ struct Rendered
     double rms() const { return samples > 0 ? std::sqrt (sumSquares / (double) samples) : 0.0; }
 };
 
-const char* busFault (const juce::AudioBuffer<float>& bus)
+// The first n samples of a bus the engine fills at every piece (the last piece of a block of n samples).
+const char* busFault (const juce::AudioBuffer<float>& bus, int n)
 {
     for (int channel = 0; channel < bus.getNumChannels(); ++channel)
-        for (int i = 0; i < bus.getNumSamples(); ++i)
+        for (int i = 0; i < std::min (n, bus.getNumSamples()); ++i)
             if (! std::isfinite (bus.getSample (channel, i)))
                 return "an engine bus holds a value that is not finite";
     return nullptr;
@@ -91,12 +88,10 @@ protected:
                     r.sumSquares += (double) x * x;
                 }
             r.samples += 2 * n;
-            if (r.fault == nullptr && ! vorn::test::ceilingInPlace && r.peak > runawayLevel)
-                r.fault = "output ran away";
-            for (const auto* bus : { &processor.engine.dryBus, &processor.engine.cleanBus, &processor.engine.echoBus,
-                                     &processor.engine.spaceBus })
+            // The dry sum and the two sends; the clean copy is only written (and read) while BREAK runs.
+            for (const auto* bus : { &processor.engine.dryBus, &processor.engine.echoBus, &processor.engine.spaceBus })
                 if (r.fault == nullptr)
-                    r.fault = busFault (*bus);
+                    r.fault = busFault (*bus, n);
         }
         return r;
     }
@@ -248,11 +243,10 @@ TEST_F (Sweep, SilentWithEverySourceOff)
 TEST_F (Sweep, FallsSilentWhenTheSourcesStop)
 {
     // The dense patch playing, then every source switched off: its tails (ECHO, SPACE, BREAK, BOWL's ring)
-    // die away to silence.
+    // die away to silence within the tail length the host is told. (A SPACE decay far above the default and
+    // an ECHO feedback near 1, which holds its repeats, ring on longer by design.)
     prepare (48000.0, 512);
     applyDefaults (densePatch);
-    set (space_decay, getParamSpec (space_decay).max);
-    set (echo_feedback, getParamSpec (echo_feedback).max);
     const auto playing = render (1.0, 512);
     ASSERT_EQ (playing.fault, nullptr) << playing.fault;
     EXPECT_GT (playing.rms(), 1.0e-3);
@@ -264,3 +258,4 @@ TEST_F (Sweep, FallsSilentWhenTheSourcesStop)
     const auto after = render (0.5, 512);
     EXPECT_LT (after.peak, 1.0e-5f);
 }
+

@@ -132,6 +132,66 @@ bool defuseLeadingExponent (std::string& v)
 
 } // namespace
 
+juce::String textFromBytes (const void* data, size_t size)
+{
+    const auto* b = static_cast<const uint8_t*> (data);
+    std::u32string out;
+    out.reserve (size);
+    constexpr char32_t replacement = 0xFFFD;
+
+    if (size >= 2 && ((b[0] == 0xFF && b[1] == 0xFE) || (b[0] == 0xFE && b[1] == 0xFF)))
+    {
+        const bool little = b[0] == 0xFF;
+        auto unit = [&] (size_t i) -> char32_t
+        { return little ? (char32_t) (b[i] | (b[i + 1] << 8)) : (char32_t) ((b[i] << 8) | b[i + 1]); };
+        for (size_t i = 2; i + 1 < size; i += 2)
+        {
+            const char32_t u = unit (i);
+            if (u == 0)
+                break;
+            if (u >= 0xD800 && u < 0xDC00 && i + 3 < size && unit (i + 2) >= 0xDC00 && unit (i + 2) < 0xE000)
+            {
+                out += 0x10000 + ((u - 0xD800) << 10) + (unit (i + 2) - 0xDC00);
+                i += 2;
+            }
+            else
+            {
+                out += (u >= 0xD800 && u < 0xE000) ? replacement : u;
+            }
+        }
+    }
+    else
+    {
+        size_t i = size >= 3 && b[0] == 0xEF && b[1] == 0xBB && b[2] == 0xBF ? 3 : 0;
+        while (i < size && b[i] != 0)
+        {
+            const uint8_t lead = b[i];
+            int extra = 0;
+            char32_t c = lead, lowest = 0;
+            if (lead >= 0xC2 && lead <= 0xDF)
+                extra = 1, c = lead & 0x1F, lowest = 0x80;
+            else if (lead >= 0xE0 && lead <= 0xEF)
+                extra = 2, c = lead & 0x0F, lowest = 0x800;
+            else if (lead >= 0xF0 && lead <= 0xF4)
+                extra = 3, c = lead & 0x07, lowest = 0x10000;
+            else if (lead >= 0x80)
+                extra = -1;
+
+            bool ok = extra >= 0 && i + (size_t) extra < size;
+            for (int k = 1; ok && k <= extra; ++k)
+            {
+                const uint8_t next = b[i + (size_t) k];
+                ok = (next & 0xC0) == 0x80;
+                c = (c << 6) | (next & 0x3F);
+            }
+            ok = ok && c >= lowest && c <= 0x10FFFF && ! (c >= 0xD800 && c < 0xE000);
+            out += ok ? c : replacement;
+            i += ok ? (size_t) extra + 1 : 1;
+        }
+    }
+    return juce::String (juce::CharPointer_UTF32 (reinterpret_cast<const juce::juce_wchar*> (out.c_str())));
+}
+
 std::unique_ptr<juce::XmlElement> parseXml (const juce::String& text)
 {
     const auto s = text.toStdString();
@@ -166,9 +226,21 @@ std::unique_ptr<juce::XmlElement> parseXml (const juce::String& text)
 
 std::unique_ptr<juce::XmlElement> parseXml (const juce::File& file)
 {
-    if (! file.existsAsFile())
+    juce::MemoryBlock bytes;
+    if (! file.existsAsFile() || ! file.loadFileAsData (bytes))
         return nullptr;
-    return parseXml (file.loadFileAsString());
+    return parseXml (textFromBytes (bytes.getData(), bytes.getSize()));
+}
+
+std::unique_ptr<juce::XmlElement> parseXmlFromBinary (const void* data, int sizeInBytes)
+{
+    constexpr juce::uint32 magic = 0x21324356; // "VC2!"
+    if (data == nullptr || sizeInBytes <= 8 || juce::ByteOrder::littleEndianInt (data) != magic)
+        return nullptr;
+    const auto length = (int) juce::ByteOrder::littleEndianInt (juce::addBytesToPointer (data, 4));
+    if (length <= 0)
+        return nullptr;
+    return parseXml (textFromBytes (static_cast<const char*> (data) + 8, (size_t) juce::jmin (sizeInBytes - 8, length)));
 }
 
 juce::String defuseJsonNumbers (const juce::String& json)

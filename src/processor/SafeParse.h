@@ -14,6 +14,11 @@
 namespace vorn::safe
 {
 
+// The text of a file's or a block's bytes, made safe for the framework's text classes, which read past the
+// end of a malformed UTF-8 sequence: UTF-8 (a leading byte-order mark skipped) or, after its byte-order
+// mark, UTF-16 of either order; a sequence that does not decode becomes U+FFFD; a zero ends the text.
+juce::String textFromBytes (const void* data, size_t size);
+
 // Deepest XML nesting read; real documents of the instrument go three levels deep.
 constexpr int maxXmlDepth = 256;
 
@@ -23,6 +28,11 @@ constexpr int maxXmlDepth = 256;
 // (past the range of a double either way, so they read as the same infinity or zero).
 std::unique_ptr<juce::XmlElement> parseXml (const juce::String& text);
 std::unique_ptr<juce::XmlElement> parseXml (const juce::File& file);
+
+// The XML inside a block in the framework's binary wrapper (juce::AudioProcessor::copyXmlToBinary), taken
+// out as juce::AudioProcessor::getXmlFromBinary takes it (more than 8 bytes, the magic "VC2!", a length
+// above 0, at most the bytes present) and parsed by parseXml.
+std::unique_ptr<juce::XmlElement> parseXmlFromBinary (const void* data, int sizeInBytes);
 
 // The JSON text with every number outside strings that the framework's parser would overflow on written
 // so that it reads the same value: an integer part of 19 significant digits or more becomes its first 18

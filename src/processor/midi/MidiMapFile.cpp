@@ -43,7 +43,9 @@ int64_t readInteger (const juce::var& value, int64_t fallback)
 
     if (value.isString())
     {
-        auto text = value.toString().trimStart().getCharPointer();
+        // The trimmed text is kept alive while its characters are read.
+        const auto trimmed = value.toString().trimStart();
+        auto text = trimmed.getCharPointer();
         bool negative = false;
         if (*text == '-' || *text == '+')
             negative = text.getAndAdvance() == '-';

@@ -11,6 +11,17 @@
 namespace vorn::sarvel
 {
 
+namespace
+{
+// A BOWL setting that is not a finite number (a host can send one) reads as 0. Read raw it would stay
+// for good in the smoothed level and spread, and silence BOWL long after the value was sane again.
+inline float setting (const float* values, int index) noexcept
+{
+    const float v = values[index];
+    return std::isfinite (v) ? v : 0.0f;
+}
+} // namespace
+
 const double Bowl::tables[numBodies][maxModes] = {
     // BELL
     { 0.5, 1.0, 1.183, 1.506, 2.0, 2.514, 2.662, 3.011, 4.166, 5.433, 6.796, 8.215, 9.65, 11.1, 12.6, 14.2 },
@@ -165,11 +176,11 @@ void Bowl::process (const float* values, double rootHz, const float* input, floa
     // glides by itself.
     bool moved = false;
     bool spreadChanged = false;
-    const float spreadTarget = values[bowl_spread];
+    const float spreadTarget = setting (values, bowl_spread);
     if (bowlReset)
     {
         bowlFrequency = target;
-        bowlLevel = values[bowl_level];
+        bowlLevel = setting (values, bowl_level);
         bowlSpread = spreadTarget;
     }
     else
@@ -220,17 +231,17 @@ void Bowl::process (const float* values, double rootHz, const float* input, floa
     const double gamma = body == gongBody ? 1.0 - 0.03 * (double) gongGlide : 1.0;
 
     // Strike pulse: 6 ms of soft felt down to 0.15 ms of steel.
-    int pulse = (int) (sr * 0.006 * std::pow (0.025, (double) std::clamp (values[bowl_hammer], 0.0f, 1.0f)));
+    int pulse = (int) (sr * 0.006 * std::pow (0.025, (double) std::clamp (setting (values, bowl_hammer), 0.0f, 1.0f)));
     if (pulse < 3)
         pulse = 2;
     for (auto& s : strikes)
         if (s.remaining < 0)
             s.length = s.remaining = pulse;
 
-    const double damp = values[bowl_damp];
-    const double bright = values[bowl_bright];
-    const double doublet = values[bowl_doublet];
-    const double position = values[bowl_position];
+    const double damp = setting (values, bowl_damp);
+    const double bright = setting (values, bowl_bright);
+    const double doublet = setting (values, bowl_doublet);
+    const double position = setting (values, bowl_position);
     const double limitHz = 0.45 * sr;
     auto& m = modes;
 
@@ -318,12 +329,12 @@ void Bowl::process (const float* values, double rootHz, const float* input, floa
     const float smooth = (float) (1.0 - std::exp (-1.0 / (0.01 * sr))); // 10 ms level smoothing
     const auto fadeStep = (float) (1.0 / (0.01 * sr));                  // 10 ms mode fades
     const auto bowLowPass = (float) (1.0 - std::exp (-2.0 * pi * 2500.0 / sr));
-    const float doubletMix = std::clamp (values[bowl_doublet], 0.0f, 1.0f) * 0.5f;
+    const float doubletMix = std::clamp ((float) doublet, 0.0f, 1.0f) * 0.5f;
     const float energy = std::min (1.0f, bowEnergy);
-    const float bowAmount = energy * values[bowl_bow] * 3.0f;
-    const float singAmount = values[bowl_sing];
-    const float levelTarget = values[bowl_level];
-    const float spaceSend = values[bowl_space];
+    const float bowAmount = energy * setting (values, bowl_bow) * 3.0f;
+    const float singAmount = setting (values, bowl_sing);
+    const float levelTarget = setting (values, bowl_level);
+    const float spaceSend = setting (values, bowl_space);
 
     constexpr int block = 32;
     float strike[block], bow[block], sing[block], gain[block], left[block], right[block];

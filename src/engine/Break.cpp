@@ -16,12 +16,15 @@ Break::Settings Break::Settings::fromValues (const float* values) noexcept
     s.on = readBool (values[break_on]);
     s.feedback = values[break_feedback];
     s.timeMs = values[break_time];
-    s.fold = values[break_fold];
+    // Not-a-number or infinite settings read as 0 where the raw value would do harm: a broken mix
+    // would stay for good in the smoothed mix and keep BREAK silent, a broken fold would fill the
+    // capture line with samples that are not numbers.
+    s.fold = std::isfinite (values[break_fold]) ? values[break_fold] : 0.0f;
     s.bits = values[break_bits];
     s.rateHz = values[break_rate];
     s.stutter = values[break_stutter];
     s.slice = std::clamp (readInt (values[break_slice]), 0, 15);
-    s.mix = values[break_mix];
+    s.mix = std::isfinite (values[break_mix]) ? values[break_mix] : 0.0f;
     return s;
 }
 
@@ -140,18 +143,16 @@ void Break::process (float* left, float* right, int numSamples, const Settings& 
     const bool holdActive = (double) s.rateHz < 0.999 * sr;
     const double holdStep = std::clamp ((double) s.rateHz, 200.0, sr) / sr;
 
-    // Stutter, decided once per beat.
+    // Stutter, decided once per beat. The edge fade is worked out also when no stutter can start:
+    // a stutter being released keeps fading its slice edges.
     const double bps = beatsPerSample;
     const bool stutterCanStart = bps > 0.0 && s.stutter > 0.0001f;
     const bool stutterOff = !(s.stutter > 0.0001f);
-    int slice = 16, edge = 0, stutterLength = 0;
-    if (stutterCanStart)
-    {
-        const double sliceSamples = syncBeats[(size_t) std::clamp (s.slice, 0, 15)] / std::max (1.0e-9, bps);
-        slice = sliceSamples < 16.0 ? 16 : (int) std::min (sliceSamples, (double) (captureLength / 2));
-        edge = std::min ((int) (0.002 * sr), slice / 4);
-        stutterLength = std::max (2 * slice, (int) std::min (1.0 / bps, (double) (INT_MAX / 2)));
-    }
+    const double sliceSamples = syncBeats[(size_t) std::clamp (s.slice, 0, 15)] / std::max (1.0e-9, bps);
+    const int slice = sliceSamples < 16.0 ? 16 : (int) std::min (sliceSamples, (double) (captureLength / 2));
+    const int edge = std::min ((int) (0.002 * sr), slice / 4);
+    const int stutterLength =
+        stutterCanStart ? std::max (2 * slice, (int) std::min (1.0 / bps, (double) (INT_MAX / 2))) : 0;
     int release = (int) (0.005 * sr);
     if (release < 2)
         release = 1;

@@ -116,14 +116,19 @@ void runSection (EqSection& s, EqSection::Memory& m, float* x, int n) noexcept
 
 MasterEq::Settings MasterEq::settingsFrom (const float* values) noexcept
 {
+    // A setting that is not a finite number (a host can send one) reads as its flat value: read raw it
+    // would stay for good in its glided value and leave that section dead or stuck.
+    const auto finiteOr = [values] (int index, float flat) noexcept
+    { return std::isfinite (values[index]) ? values[index] : flat; };
+
     Settings s;
     s.on = readBool (values[P::eq_on]);
-    s.lowCutHz = values[P::eq_low_cut];
-    s.lowDb = values[P::eq_low];
-    s.midDb = values[P::eq_mid];
-    s.midHz = values[P::eq_mid_freq];
-    s.highDb = values[P::eq_high];
-    s.highCutHz = values[P::eq_high_cut];
+    s.lowCutHz = finiteOr (P::eq_low_cut, s.lowCutHz);
+    s.lowDb = finiteOr (P::eq_low, s.lowDb);
+    s.midDb = finiteOr (P::eq_mid, s.midDb);
+    s.midHz = finiteOr (P::eq_mid_freq, s.midHz);
+    s.highDb = finiteOr (P::eq_high, s.highDb);
+    s.highCutHz = finiteOr (P::eq_high_cut, s.highCutHz);
     return s;
 }
 

@@ -58,6 +58,14 @@ void silenceNonFinite (juce::AudioBuffer<float>& bus, int n) noexcept
     }
 }
 
+// A level of the chain that is not a finite number (a host can send one) reads as 0. Read raw it
+// would stay for good in its smoothed value or mix level and silence the output until the next
+// preparation.
+inline float setting (float v) noexcept
+{
+    return std::isfinite (v) ? v : 0.0f;
+}
+
 // DISTANCE's low-pass factor per sample: 20 kHz at 0 down to 2.4 kHz at 1, never above 0.45 x the rate.
 inline float distanceFactor (float d, double sr) noexcept
 {
@@ -180,9 +188,10 @@ void SarvelEngine::renderOutput (juce::AudioBuffer<float>& out, int numSamples, 
     // ECHO and SPACE mix levels move once per piece, by about 30 ms worth.
     const bool echoOn = readBool (values[P::echo_on]);
     const bool spaceOn = readBool (values[P::space_on]);
-    const float echoTarget = echoOn ? values[P::echo_mix] : 0.0f;
+    const float echoTarget = echoOn ? setting (values[P::echo_mix]) : 0.0f;
     const float spaceTarget =
-        spaceOn ? std::clamp (values[P::space_mix] + 0.55f * distanceTarget + mod.spaceOffset, 0.0f, 1.0f) : 0.0f;
+        spaceOn ? std::clamp (setting (values[P::space_mix]) + 0.55f * distanceTarget + mod.spaceOffset, 0.0f, 1.0f)
+                : 0.0f;
     const float ramp = (float) std::min (1.0, n / (0.03 * sr));
     const float echoOld = echoMix, spaceOld = spaceMix;
     echoMix = echoOld + (echoTarget - echoOld) * ramp;
@@ -308,15 +317,15 @@ void SarvelEngine::renderOutput (juce::AudioBuffer<float>& out, int numSamples, 
 
     if (firstBlock)
     {
-        tiltSmoothed = values[P::out_tilt];
-        widthSmoothed = values[P::out_width];
-        volumeSmoothed = values[P::out_level];
+        tiltSmoothed = setting (values[P::out_tilt]);
+        widthSmoothed = setting (values[P::out_width]);
+        volumeSmoothed = setting (values[P::out_level]);
     }
 
     // TILT: the band below about 800 Hz against the band above, by up to +-45 %. The low-pass always
     // runs, so a tilt that comes in finds it settled.
     {
-        const float tiltTarget = values[P::out_tilt];
+        const float tiltTarget = setting (values[P::out_tilt]);
         const float k = (float) (1.0 - std::exp (-twoPi * std::min (800.0, 0.45 * sr) / sr));
         for (int i = 0; i < n; ++i)
         {
@@ -339,8 +348,8 @@ void SarvelEngine::renderOutput (juce::AudioBuffer<float>& out, int numSamples, 
     // WIDTH on mid and side, VOLUME, then an 8 Hz DC blocker.
     float peak = 0.0f;
     {
-        const float widthTarget = values[P::out_width];
-        const float volumeTarget = values[P::out_level];
+        const float widthTarget = setting (values[P::out_width]);
+        const float volumeTarget = setting (values[P::out_level]);
         const float r8 = 1.0f - (float) (twoPi * 8.0 / sr);
         for (int i = 0; i < n; ++i)
         {

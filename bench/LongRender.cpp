@@ -23,26 +23,58 @@ constexpr double bpm = 120.0; // the engine's tempo without a host transport
 
 double threadSeconds()
 {
-    timespec ts {};
+    timespec ts{};
     clock_gettime (CLOCK_THREAD_CPUTIME_ID, &ts);
     return (double) ts.tv_sec + 1.0e-9 * (double) ts.tv_nsec;
 }
 
 const std::pair<int, float> densePatch[] = {
-    { a_on, 1.0f }, { b_on, 1.0f }, { c_on, 1.0f }, { d_on, 1.0f }, { e_on, 1.0f }, { f_on, 1.0f },
+    { a_on, 1.0f },
+    { b_on, 1.0f },
+    { c_on, 1.0f },
+    { d_on, 1.0f },
+    { e_on, 1.0f },
+    { f_on, 1.0f },
     // EUCLID on C (5 in 16 at 1/16), D (3 in 8 at 1/4) and E (5 in 12 at 1/8T): each cycle is a whole
     // number of beats that divides a minute at 120 BPM, so every minute holds the same 345 strikes.
-    { c_play, 2.0f }, { c_rate, 4.0f }, { c_steps, 16.0f }, { c_pulses, 5.0f },
-    { d_play, 2.0f }, { d_rate, 10.0f }, { d_steps, 8.0f }, { d_pulses, 3.0f },
-    { e_play, 2.0f }, { e_rate, 6.0f }, { e_steps, 12.0f }, { e_pulses, 5.0f },
-    { c_prob, 1.0f }, { d_prob, 1.0f }, { e_prob, 1.0f },
+    { c_play, 2.0f },
+    { c_rate, 4.0f },
+    { c_steps, 16.0f },
+    { c_pulses, 5.0f },
+    { d_play, 2.0f },
+    { d_rate, 10.0f },
+    { d_steps, 8.0f },
+    { d_pulses, 3.0f },
+    { e_play, 2.0f },
+    { e_rate, 6.0f },
+    { e_steps, 12.0f },
+    { e_pulses, 5.0f },
+    { c_prob, 1.0f },
+    { d_prob, 1.0f },
+    { e_prob, 1.0f },
     // MOVE 1 a slow drift, MOVE 2 a faster sine, both through the motion matrix.
-    { move1_wave, 5.0f }, { move1_rate, 0.05f }, { move2_wave, 0.0f }, { move2_rate, 0.7f },
-    { mat1_src, 1.0f }, { mat1_dst, 2.0f }, { mat1_amt, 0.3f },
-    { mat2_src, 2.0f }, { mat2_dst, 5.0f }, { mat2_amt, 0.4f },
-    { mat3_src, 1.0f }, { mat3_dst, 10.0f }, { mat3_amt, -0.3f },
-    { bowl_on, 1.0f }, { bowl_modes, 16.0f }, { bowl_doublet, 0.5f }, { c_bowl_send, 0.5f },
-    { sub_on, 1.0f }, { air_on, 1.0f }, { break_on, 1.0f }, { echo_on, 1.0f }, { space_on, 1.0f },
+    { move1_wave, 5.0f },
+    { move1_rate, 0.05f },
+    { move2_wave, 0.0f },
+    { move2_rate, 0.7f },
+    { mat1_src, 1.0f },
+    { mat1_dst, 2.0f },
+    { mat1_amt, 0.3f },
+    { mat2_src, 2.0f },
+    { mat2_dst, 5.0f },
+    { mat2_amt, 0.4f },
+    { mat3_src, 1.0f },
+    { mat3_dst, 10.0f },
+    { mat3_amt, -0.3f },
+    { bowl_on, 1.0f },
+    { bowl_modes, 16.0f },
+    { bowl_doublet, 0.5f },
+    { c_bowl_send, 0.5f },
+    { sub_on, 1.0f },
+    { air_on, 1.0f },
+    { break_on, 1.0f },
+    { echo_on, 1.0f },
+    { space_on, 1.0f },
     { eq_on, 1.0f },
 };
 
@@ -55,7 +87,10 @@ struct Minute
     long bad = 0;  // samples that were not finite
 };
 
-double decibels (double rms) { return 20.0 * std::log10 (std::max (rms, 1.0e-12)); }
+double decibels (double rms)
+{
+    return 20.0 * std::log10 (std::max (rms, 1.0e-12));
+}
 
 } // namespace
 
@@ -79,7 +114,10 @@ int runLongRender (double minutes)
     auto& engine = processor->engine;
 
     auto fires = [&engine]
-    { return engine.meters.lines[2].fires.load() + engine.meters.lines[3].fires.load() + engine.meters.lines[4].fires.load(); };
+    {
+        return engine.meters.lines[2].fires.load() + engine.meters.lines[3].fires.load() +
+               engine.meters.lines[4].fires.load();
+    };
 
     // The minutes are counted from 9 blocks in, 0.192 beats, which lies 600 samples or more from any step of
     // the three patterns (all on a grid of 1/12 beat, 2000 samples): a strike is decided at the start of its
@@ -128,8 +166,7 @@ int runLongRender (double minutes)
             const double rms = std::sqrt (minute.sumSquares / (2.0 * (double) blocksPerMinute * blockSize));
             std::printf ("minute %3d: %.1f x real time, RMS %.1f dBFS, peak %.3f, %d EUCLID strikes, beat clock %+.4f "
                          "samples off\n",
-                         m + 1, 60.0 / std::max (minute.cpu, 1.0e-9), decibels (rms), minute.peak, minute.fires,
-                         drift);
+                         m + 1, 60.0 / std::max (minute.cpu, 1.0e-9), decibels (rms), minute.peak, minute.fires, drift);
             std::fflush (stdout);
         }
     }

@@ -51,7 +51,9 @@ juce::String controllerMapJson (int variant)
     juce::String controls, assigns;
     for (int k = 0; k < 16; ++k)
         controls << "{ \"id\": \"K" << k << "\", \"cc\": " << (20 + k)
-                 << (k % 4 == 1 ? ", \"mode\": \"relative-twos\"" : k % 4 == 2 ? ", \"mode\": \"14bit\"" : "")
+                 << (k % 4 == 1   ? ", \"mode\": \"relative-twos\""
+                     : k % 4 == 2 ? ", \"mode\": \"14bit\""
+                                  : "")
                  << " },\n";
     controls << "{ \"id\": \"PAD1\", \"note\": 36, \"channel\": 10 },\n"
                 "{ \"id\": \"PAD2\", \"note\": 37, \"channel\": 10 },\n"
@@ -59,7 +61,9 @@ juce::String controllerMapJson (int variant)
                 "{ \"id\": \"ENC\", \"cc\": 60, \"mode\": \"relative-signbit\" }";
     for (int k = 0; k < 16; ++k)
         assigns << "{ \"control\": \"K" << k << "\", \"job\": \"main " << (k + 1) << "\""
-                << (k == 3 ? ", \"min\": 0.25, \"max\": 0.75" : k == 5 ? ", \"invert\": true, \"pickup\": true" : "")
+                << (k == 3   ? ", \"min\": 0.25, \"max\": 0.75"
+                    : k == 5 ? ", \"invert\": true, \"pickup\": true"
+                             : "")
                 << " },\n";
     assigns << "{ \"control\": \"PAD1\", \"action\": \"RANDOM\" },\n"
                "{ \"control\": \"PAD2\", \"job\": \"SWITCH 2\" },\n"
@@ -69,7 +73,8 @@ juce::String controllerMapJson (int variant)
 
     juce::String text;
     text << "{\n\"vornmap\": " << (variant == 2 ? 2 : 1) << ",\n\"name\": \"Seed Controller\",\n"
-         << "\"controller\": { \"channel\": 1, \"controls\": [\n" << controls << "\n] },\n\"templates\": [\n";
+         << "\"controller\": { \"channel\": 1, \"controls\": [\n"
+         << controls << "\n] },\n\"templates\": [\n";
     if (variant == 1)
         text << "{ \"assign\": [ { \"control\": \"K0\", \"param\": \"spread\" } ] },\n"
                 "{ \"product\": [ \"OTHER\", \" sarvel \" ], \"assign\": [\n"
@@ -296,22 +301,78 @@ int main (int argc, char* argv[])
     writeMapSeeds();
     writeStateSeeds();
 
-    dictionary ("midi_map_file",
-                { "<?xml version=\"1.0\" encoding=\"UTF-8\"?>", "<MIDI_MAP", "</MIDI_MAP>", "<LINK", "/>", "<NOTES>",
-                  "</NOTES>", "<NRPNS>", "</NRPNS>", "<CONTROLLER_MAP", "</CONTROLLER_MAP>", " channel=\"", " cc=\"",
-                  " param=\"", " action=\"", " mode=\"", " min=\"", " max=\"", " invert=\"1\"", " pickup=\"1\"",
-                  " source=\"nrpn\"", " source=\"note\"", " name=\"", "relative-twos", "relative-offset",
-                  "relative-signbit", "14bit", "&#", "&amp;", "<![CDATA[", "<!DOCTYPE", "-2147483649", "1e39", "nan" });
-    dictionary ("controller_map",
-                { "\"vornmap\"", "\"name\"", "\"controller\"", "\"controls\"", "\"templates\"", "\"product\"",
-                  "\"assign\"", "\"control\"", "\"param\"", "\"job\"", "\"action\"", "\"note\"", "\"nrpn\"", "\"cc\"",
-                  "\"mode\"", "\"min\"", "\"max\"", "\"invert\"", "\"pickup\"", "\"channel\"", "\"id\"",
-                  "\"VORN SARVEL\"", "\"sarvel\"", "\"*\"", "\"MAIN 1\"", "\"RANDOM\"", "true", "null", "1e308",
-                  "-9223372036854775809", "[", "]", "{", "}" });
+    dictionary ("midi_map_file", { "<?xml version=\"1.0\" encoding=\"UTF-8\"?>",
+                                   "<MIDI_MAP",
+                                   "</MIDI_MAP>",
+                                   "<LINK",
+                                   "/>",
+                                   "<NOTES>",
+                                   "</NOTES>",
+                                   "<NRPNS>",
+                                   "</NRPNS>",
+                                   "<CONTROLLER_MAP",
+                                   "</CONTROLLER_MAP>",
+                                   " channel=\"",
+                                   " cc=\"",
+                                   " param=\"",
+                                   " action=\"",
+                                   " mode=\"",
+                                   " min=\"",
+                                   " max=\"",
+                                   " invert=\"1\"",
+                                   " pickup=\"1\"",
+                                   " source=\"nrpn\"",
+                                   " source=\"note\"",
+                                   " name=\"",
+                                   "relative-twos",
+                                   "relative-offset",
+                                   "relative-signbit",
+                                   "14bit",
+                                   "&#",
+                                   "&amp;",
+                                   "<![CDATA[",
+                                   "<!DOCTYPE",
+                                   "-2147483649",
+                                   "1e39",
+                                   "nan" });
+    dictionary ("controller_map", { "\"vornmap\"",
+                                    "\"name\"",
+                                    "\"controller\"",
+                                    "\"controls\"",
+                                    "\"templates\"",
+                                    "\"product\"",
+                                    "\"assign\"",
+                                    "\"control\"",
+                                    "\"param\"",
+                                    "\"job\"",
+                                    "\"action\"",
+                                    "\"note\"",
+                                    "\"nrpn\"",
+                                    "\"cc\"",
+                                    "\"mode\"",
+                                    "\"min\"",
+                                    "\"max\"",
+                                    "\"invert\"",
+                                    "\"pickup\"",
+                                    "\"channel\"",
+                                    "\"id\"",
+                                    "\"VORN SARVEL\"",
+                                    "\"sarvel\"",
+                                    "\"*\"",
+                                    "\"MAIN 1\"",
+                                    "\"RANDOM\"",
+                                    "true",
+                                    "null",
+                                    "1e308",
+                                    "-9223372036854775809",
+                                    "[",
+                                    "]",
+                                    "{",
+                                    "}" });
     dictionary ("user_preset", { "<VORN_SARVEL", "</VORN_SARVEL>", "<PARAM", " id=\"", " value=\"", "<LOCKS",
                                  " presetName=\"", " version=\"1.2.8\"", "a0r", "f31v", "nan", "inf", "1e39" });
-    dictionary ("state_restore", { "VC2!", "<VORN_SARVEL", "</VORN_SARVEL>", "<PARAM", " id=\"", " value=\"",
-                                   "<LOCKS", "<MIDI_MAP", "<MIDI_SETTINGS", " programChange=\"", " outChannel=\"",
+    dictionary ("state_restore", { "VC2!", "<VORN_SARVEL", "</VORN_SARVEL>", "<PARAM", " id=\"", " value=\"", "<LOCKS",
+                                   "<MIDI_MAP", "<MIDI_SETTINGS", " programChange=\"", " outChannel=\"",
                                    " presetName=\"", " program=\"", " factory=\"", "<LINK", "nan", "inf" });
     std::printf ("vorn_fuzz_seeds: %d files in %s\n", written, root.getFullPathName().toRawUTF8());
     return 0;

@@ -39,18 +39,21 @@ TEST (FuzzRegression, MidiMapFilesThatHungOrOverflowed)
         // The framework's parser never returned from a processing instruction that text follows inside an
         // element: the instrument hung at start-up on such a "MIDI Map.xml".
         { "processing instruction before text",
-          "<MIDI_MAP version=\"2\"><LINK cc=\"1\" param=\"root\"/><?x?>y<LINK cc=\"2\" param=\"fine\"/></MIDI_MAP>", 0 },
+          "<MIDI_MAP version=\"2\"><LINK cc=\"1\" param=\"root\"/><?x?>y<LINK cc=\"2\" param=\"fine\"/></MIDI_MAP>",
+          0 },
         { "processing instruction in a nested element",
           "<MIDI_MAP><NOTES><?xml version=\"1.0\"?>text</NOTES></MIDI_MAP>", 0 },
         // Nested deeper than the parser's recursion can go.
         { "100000 levels deep", deeplyNested (100000), 0 },
         // An exponent past an int's range, in a real attribute: it reads as the infinity it is, and a range
         // end that is not finite takes its default.
-        { "long exponent", "<MIDI_MAP><LINK cc=\"3\" param=\"spread\" min=\"1e99999999999\" max=\"-1e-99999999999\"/></MIDI_MAP>", 1 },
+        { "long exponent",
+          "<MIDI_MAP><LINK cc=\"3\" param=\"spread\" min=\"1e99999999999\" max=\"-1e-99999999999\"/></MIDI_MAP>", 1 },
         // A value with blanks before its number was read from a freed copy of its text.
         { "blanks before a number", "<MIDI_MAP><LINK channel=\"  2\" cc=\" 5\" param=\"root\"/></MIDI_MAP>", 1 },
         // A declaration and comments before the document element are fine.
-        { "prolog", "<?xml version=\"1.0\"?>\n<!-- mine -->\n<MIDI_MAP><!-- a --><LINK cc=\"4\" param=\"root\"/></MIDI_MAP>", 1 },
+        { "prolog",
+          "<?xml version=\"1.0\"?>\n<!-- mine -->\n<MIDI_MAP><!-- a --><LINK cc=\"4\" param=\"root\"/></MIDI_MAP>", 1 },
     };
     for (const auto& c : cases)
     {
@@ -82,10 +85,13 @@ TEST (FuzzRegression, MalformedTextInAStateOrAFile)
         juce::String text;
     };
     const Case cases[] = {
-        { "cut sequence at the end", bytes ({ 'a', 0xE2, 0x82 }), juce::String ("a") + juce::String::charToString (0xFFFD) + juce::String::charToString (0xFFFD) },
+        { "cut sequence at the end", bytes ({ 'a', 0xE2, 0x82 }),
+          juce::String ("a") + juce::String::charToString (0xFFFD) + juce::String::charToString (0xFFFD) },
         { "lone continuation", bytes ({ 0x80, 'b' }), juce::String::charToString (0xFFFD) + "b" },
-        { "overlong and surrogate", bytes ({ 0xC0, 0xAF, 0xED, 0xA0, 0x80 }), juce::String::repeatedString (juce::String::charToString (0xFFFD), 5) },
-        { "valid", bytes ({ 0xEF, 0xBB, 0xBF, 'x', 0xC3, 0xA9, 0xF0, 0x9F, 0x8E, 0xB5 }), juce::String (juce::CharPointer_UTF8 ("x\xc3\xa9\xf0\x9f\x8e\xb5")) },
+        { "overlong and surrogate", bytes ({ 0xC0, 0xAF, 0xED, 0xA0, 0x80 }),
+          juce::String::repeatedString (juce::String::charToString (0xFFFD), 5) },
+        { "valid", bytes ({ 0xEF, 0xBB, 0xBF, 'x', 0xC3, 0xA9, 0xF0, 0x9F, 0x8E, 0xB5 }),
+          juce::String (juce::CharPointer_UTF8 ("x\xc3\xa9\xf0\x9f\x8e\xb5")) },
         { "zero ends the text", bytes ({ 'a', 0, 'b' }), "a" },
         { "UTF-16", bytes ({ 0xFF, 0xFE, 'h', 0, 'i', 0, 0x3D, 0xD8, 0x3B, 0xDE, 0x00, 0xD8 }),
           juce::String ("hi") + juce::String::charToString (0x1F63B) + juce::String::charToString (0xFFFD) },
@@ -115,10 +121,10 @@ TEST (FuzzRegression, ControllerMapNumbersPastTheParsersRange)
     // or more; such numbers now read as the values they stand for, saturated where the reader saturates.
     const auto map = [] (const juce::String& vornmap, const juce::String& cc, const juce::String& min)
     {
-        return "{ \"vornmap\": " + vornmap + ", \"controller\": { \"controls\": [ { \"id\": \"K\", \"cc\": " + cc
-               + " }, { \"id\": \"L\", \"cc\": 9 } ] }, \"templates\": [ { \"assign\": [ { \"control\": \"K\", "
-                 "\"param\": \"root\" }, { \"control\": \"L\", \"param\": \"fine\", \"min\": "
-               + min + " } ] } ] }";
+        return "{ \"vornmap\": " + vornmap + ", \"controller\": { \"controls\": [ { \"id\": \"K\", \"cc\": " + cc +
+               " }, { \"id\": \"L\", \"cc\": 9 } ] }, \"templates\": [ { \"assign\": [ { \"control\": \"K\", "
+               "\"param\": \"root\" }, { \"control\": \"L\", \"param\": \"fine\", \"min\": " +
+               min + " } ] } ] }";
     };
     struct Case
     {
@@ -139,7 +145,8 @@ TEST (FuzzRegression, ControllerMapNumbersPastTheParsersRange)
     {
         SCOPED_TRACE (c.what);
         replay (vorn::fuzz::controllerMap, c.json);
-        const auto result = rig.map->loadControllerMapFile (vorn::MidiMap::controllersFolder().getChildFile ("fuzz.vornmap"));
+        const auto result =
+            rig.map->loadControllerMapFile (vorn::MidiMap::controllersFolder().getChildFile ("fuzz.vornmap"));
         EXPECT_EQ (result.linked, c.linked);
         if (c.message.isNotEmpty())
             EXPECT_EQ (result.message, c.message);

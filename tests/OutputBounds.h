@@ -12,8 +12,7 @@ namespace vorn::test
 {
 
 // The engine ends in its CEILING (the member `limiter`), so no output sample may pass the ceiling.
-template <typename Engine, typename = void>
-struct HasCeiling : std::false_type
+template <typename Engine, typename = void> struct HasCeiling : std::false_type
 {
 };
 template <typename Engine>

@@ -1,8 +1,8 @@
 // The processor used from two threads at once, as the host uses it: an audio thread renders blocks with MIDI
 // while the message thread changes parameters, rolls, loads factory and user presets, undoes and redoes,
 // edits step locks, reloads and relearns the MIDI map, plays the on-screen keys, saves and restores the
-// state and runs its timers (the MIDI service among them). In the ThreadSanitizer build (scripts/run-tsan.sh) these tests
-// are the race detector's workload; in every build the output stays finite and within the ceiling.
+// state and runs its timers (the MIDI service among them). In the ThreadSanitizer build (scripts/run-tsan.sh) these
+// tests are the race detector's workload; in every build the output stays finite and within the ceiling.
 #include "processor/VornSarvelProcessor.h"
 #include "processor/midi/ControllerMaps.h"
 
@@ -91,8 +91,8 @@ protected:
     juce::ScopedJuceInitialiser_GUI gui;
     VornSarvelProcessor processor;
     juce::ValueTree mapTree;
-    std::atomic<bool> stop { false };
-    std::atomic<int> faults { 0 }, blocks { 0 };
+    std::atomic<bool> stop{ false };
+    std::atomic<int> faults{ 0 }, blocks{ 0 };
 };
 
 } // namespace
@@ -114,8 +114,8 @@ TEST_F (RealTimeThreads, MessageThreadEditsWhileAudioRenders)
               {
                   const int index = random.nextInt (numParams);
                   if (index != hush)
-                      setParameter (index, getParamSpec (index).min
-                                               + random.nextFloat() * (getParamSpec (index).max - getParamSpec (index).min));
+                      setParameter (index, getParamSpec (index).min + random.nextFloat() * (getParamSpec (index).max -
+                                                                                            getParamSpec (index).min));
               }
               setParameter (a_on, (float) (round % 2));
           } },
@@ -125,8 +125,8 @@ TEST_F (RealTimeThreads, MessageThreadEditsWhileAudioRenders)
               if (round % 4 != 0)
                   return;
               juce::String label;
-              const auto values = randomizeParts (processor.currentValues(),
-                                                  { "FIELD", "LINES", "SHAPE", "FILTER", "MOTION" }, 0.7f, random, label);
+              const auto values = randomizeParts (
+                  processor.currentValues(), { "FIELD", "LINES", "SHAPE", "FILTER", "MOTION" }, 0.7f, random, label);
               processor.applyRandom (values, label);
           } },
         { "presets",
@@ -135,11 +135,20 @@ TEST_F (RealTimeThreads, MessageThreadEditsWhileAudioRenders)
               const int count = (int) getFactoryPresets().size();
               switch (round % 5)
               {
-                  case 0: processor.loadFactoryPreset (random.nextInt (count)); break;
-                  case 1: processor.setCurrentProgram (random.nextInt (count)); break;
-                  case 2: processor.saveUserPreset (VornSarvelProcessor::getUserPresetFile ("THREADS")); break;
-                  case 3: processor.loadUserPreset (VornSarvelProcessor::getUserPresetFile ("THREADS")); break;
-                  default: break;
+                  case 0:
+                      processor.loadFactoryPreset (random.nextInt (count));
+                      break;
+                  case 1:
+                      processor.setCurrentProgram (random.nextInt (count));
+                      break;
+                  case 2:
+                      processor.saveUserPreset (VornSarvelProcessor::getUserPresetFile ("THREADS"));
+                      break;
+                  case 3:
+                      processor.loadUserPreset (VornSarvelProcessor::getUserPresetFile ("THREADS"));
+                      break;
+                  default:
+                      break;
               }
           } },
         { "undo and redo",
@@ -157,10 +166,19 @@ TEST_F (RealTimeThreads, MessageThreadEditsWhileAudioRenders)
               map.persist = round % 8 == 0; // now and then through the file as well
               switch (round % 4)
               {
-                  case 0: map.fromTree (mapTree, false); break;
-                  case 1: map.startLearn (a_level + round % 100); break;
-                  case 2: map.loadControllerMap (controllerMap, "THREADS"); break;
-                  default: map.forget (root); map.cancelLearn(); break;
+                  case 0:
+                      map.fromTree (mapTree, false);
+                      break;
+                  case 1:
+                      map.startLearn (a_level + round % 100);
+                      break;
+                  case 2:
+                      map.loadControllerMap (controllerMap, "THREADS");
+                      break;
+                  default:
+                      map.forget (root);
+                      map.cancelLearn();
+                      break;
               }
           } },
         { "step locks",
@@ -199,7 +217,7 @@ TEST_F (RealTimeThreads, MessageThreadEditsWhileAudioRenders)
 TEST_F (RealTimeThreads, PrepareBetweenRunsOfTheAudioThread)
 {
     // The host stops the audio thread before it prepares again; each run then starts on fresh buffers.
-    for (const auto& [rate, size] : { std::pair { 44100.0, 31 }, { 96000.0, 4096 }, { 48000.0, 512 } })
+    for (const auto& [rate, size] : { std::pair{ 44100.0, 31 }, { 96000.0, 4096 }, { 48000.0, 512 } })
     {
         processor.prepareToPlay (rate, size);
         stop = false;

@@ -3,6 +3,7 @@
 // that is not finite, the instrument plays again once the parameter is back, and with every source off it
 // falls silent. The combinations are sampled so the whole file runs in seconds: every parameter at one rate
 // and block size, and a rotating share of them across the other rates, block sizes and 0-sample blocks.
+#include "catalogue/FactoryPresets.h"
 #include "processor/VornSarvelProcessor.h"
 
 #include "OutputBounds.h"
@@ -116,21 +117,21 @@ protected:
     VornSarvelProcessor processor;
     juce::AudioBuffer<float> buffer;
     juce::MidiBuffer midi;
-    juce::Random random { 318 };
+    juce::Random random{ 318 };
 };
 
 // Everything that makes sound at once: six lines, BOWL with doublets at its most modes, SUB, AIR, BREAK,
 // ECHO, SPACE and the EQ.
 const std::vector<std::pair<int, float>> densePatch = {
-    { a_on, 1.0f }, { b_on, 1.0f }, { c_on, 1.0f }, { d_on, 1.0f }, { e_on, 1.0f }, { f_on, 1.0f },
-    { bowl_on, 1.0f }, { bowl_modes, 16.0f }, { bowl_doublet, 0.6f }, { sub_on, 1.0f }, { air_on, 1.0f },
-    { break_on, 1.0f }, { echo_on, 1.0f }, { space_on, 1.0f }, { eq_on, 1.0f }, { a_bowl_send, 0.5f },
-    { c_bowl_send, 0.5f },
+    { a_on, 1.0f },        { b_on, 1.0f },        { c_on, 1.0f },        { d_on, 1.0f },         { e_on, 1.0f },
+    { f_on, 1.0f },        { bowl_on, 1.0f },     { bowl_modes, 16.0f }, { bowl_doublet, 0.6f }, { sub_on, 1.0f },
+    { air_on, 1.0f },      { break_on, 1.0f },    { echo_on, 1.0f },     { space_on, 1.0f },     { eq_on, 1.0f },
+    { a_bowl_send, 0.5f }, { c_bowl_send, 0.5f },
 };
 
 // Every source of sound off: the six lines, BOWL, SUB and AIR.
 const std::vector<std::pair<int, float>> silentPatch = {
-    { a_on, 0.0f }, { b_on, 0.0f }, { c_on, 0.0f }, { d_on, 0.0f }, { e_on, 0.0f },
+    { a_on, 0.0f }, { b_on, 0.0f },    { c_on, 0.0f },   { d_on, 0.0f },   { e_on, 0.0f },
     { f_on, 0.0f }, { bowl_on, 0.0f }, { sub_on, 0.0f }, { air_on, 0.0f },
 };
 
@@ -204,9 +205,9 @@ TEST_F (Sweep, RatesBlockSizesAndEmptyBlocks)
         const auto& spec = getParamSpec (index);
         const float value = (index / (int) settings.size()) % 2 == 0 ? spec.max : spec.min;
         const bool dense = index % 2 == 1;
-        SCOPED_TRACE (describe (index, value) + (dense ? " on the dense patch" : "") + " at "
-                      + juce::String (setting.rate) + " Hz in blocks of " + juce::String (setting.block));
-        applyDefaults (dense ? densePatch : std::vector<std::pair<int, float>> {});
+        SCOPED_TRACE (describe (index, value) + (dense ? " on the dense patch" : "") + " at " +
+                      juce::String (setting.rate) + " Hz in blocks of " + juce::String (setting.block));
+        applyDefaults (dense ? densePatch : std::vector<std::pair<int, float>>{});
         set (index, value);
         prepare (setting.rate, setting.block);
         const double seconds = setting.block == 1 ? 0.02 : 0.1;
@@ -259,3 +260,45 @@ TEST_F (Sweep, FallsSilentWhenTheSourcesStop)
     EXPECT_LT (after.peak, 1.0e-5f);
 }
 
+TEST_F (Sweep, EveryFactoryPresetAndItsSavedState)
+{
+    // Each factory preset plays within bounds, and its saved state restored into a fresh processor plays
+    // the same as the processor that saved it. Both are new: each preparation draws MOVE's start values
+    // afresh, so only processors with the same history play the same. Bit for bit it does, except where a
+    // skewed real parameter's value does not survive the trip through its normalised position (a "value"
+    // read back lands a float step away: "Under The Pool"'s B cutoff, 599.999695 Hz against 599.999573 Hz),
+    // which stays far below hearing.
+    const int count = (int) getFactoryPresets().size();
+    juce::AudioBuffer<float> original (2, 512), restored (2, 512);
+    int notIdentical = 0;
+    for (int preset = 0; preset < count; ++preset)
+    {
+        SCOPED_TRACE (getFactoryPresets()[(size_t) preset].name);
+        VornSarvelProcessor saver;
+        saver.loadFactoryPreset (preset);
+        juce::MemoryBlock state;
+        saver.getStateInformation (state);
+
+        VornSarvelProcessor fresh;
+        fresh.setStateInformation (state.getData(), (int) state.getSize());
+        saver.prepareToPlay (48000.0, 512);
+        fresh.prepareToPlay (48000.0, 512);
+
+        float difference = 0.0f;
+        for (int block = 0; block < 20; ++block)
+        {
+            saver.processBlock (original, midi);
+            fresh.processBlock (restored, midi);
+            const char* fault = vorn::test::outputFault (original, 512);
+            ASSERT_EQ (fault, nullptr) << fault;
+            for (int channel = 0; channel < 2; ++channel)
+                for (int i = 0; i < 512; ++i)
+                    difference = std::max (
+                        difference, std::abs (original.getSample (channel, i) - restored.getSample (channel, i)));
+        }
+        EXPECT_LT (difference, 1.0e-5f); // -100 dBFS
+        if (difference > 0.0f)
+            ++notIdentical;
+    }
+    EXPECT_LE (notIdentical, 2);
+}

@@ -10,7 +10,10 @@ namespace vorn::safe
 namespace
 {
 
-bool isDigit (char c) noexcept { return c >= '0' && c <= '9'; }
+bool isDigit (char c) noexcept
+{
+    return c >= '0' && c <= '9';
+}
 
 constexpr int longestSafeInteger = 18; // significant digits the JSON parser's int64 always holds
 constexpr int longestSafeExponent = 9; // significant digits an int always holds
@@ -207,7 +210,7 @@ std::unique_ptr<juce::XmlElement> parseXml (const juce::String& text)
     if (xml == nullptr)
         return nullptr;
 
-    std::vector<juce::XmlElement*> pending { xml.get() };
+    std::vector<juce::XmlElement*> pending{ xml.get() };
     while (! pending.empty())
     {
         auto* e = pending.back();
@@ -240,7 +243,8 @@ std::unique_ptr<juce::XmlElement> parseXmlFromBinary (const void* data, int size
     const auto length = (int) juce::ByteOrder::littleEndianInt (juce::addBytesToPointer (data, 4));
     if (length <= 0)
         return nullptr;
-    return parseXml (textFromBytes (static_cast<const char*> (data) + 8, (size_t) juce::jmin (sizeInBytes - 8, length)));
+    return parseXml (
+        textFromBytes (static_cast<const char*> (data) + 8, (size_t) juce::jmin (sizeInBytes - 8, length)));
 }
 
 juce::String defuseJsonNumbers (const juce::String& json)
@@ -312,8 +316,8 @@ juce::String defuseJsonNumbers (const juce::String& json)
         if (significant > longestSafeInteger)
         {
             const long long shift = significant - longestSafeInteger;
-            const long long total = juce::jlimit (-999999999LL, 999999999LL,
-                                                  (negativeExponent ? -exponent : exponent) + shift);
+            const long long total =
+                juce::jlimit (-999999999LL, 999999999LL, (negativeExponent ? -exponent : exponent) + shift);
             out.append (in, sigStart, (size_t) longestSafeInteger);
             out += "e" + std::to_string (total);
             changed = true;

@@ -149,7 +149,9 @@ TEST (FuzzRegression, ControllerMapNumbersPastTheParsersRange)
             rig.map->loadControllerMapFile (vorn::MidiMap::controllersFolder().getChildFile ("fuzz.vornmap"));
         EXPECT_EQ (result.linked, c.linked);
         if (c.message.isNotEmpty())
+        {
             EXPECT_EQ (result.message, c.message);
+        }
     }
 
     // What the rewriting leaves alone and what it makes of numbers.

@@ -264,13 +264,10 @@ TEST_F (Sweep, EveryFactoryPresetAndItsSavedState)
 {
     // Each factory preset plays within bounds, and its saved state restored into a fresh processor plays
     // the same as the processor that saved it. Both are new: each preparation draws MOVE's start values
-    // afresh, so only processors with the same history play the same. Bit for bit it does, except where a
-    // skewed real parameter's value does not survive the trip through its normalised position (a "value"
-    // read back lands a float step away: "Under The Pool"'s B cutoff, 599.999695 Hz against 599.999573 Hz),
-    // which stays far below hearing.
+    // afresh, so only processors with the same history play the same, and they do bit for bit: every
+    // value survives the trip through its normalised position.
     const int count = (int) getFactoryPresets().size();
     juce::AudioBuffer<float> original (2, 512), restored (2, 512);
-    int notIdentical = 0;
     for (int preset = 0; preset < count; ++preset)
     {
         SCOPED_TRACE (getFactoryPresets()[(size_t) preset].name);
@@ -296,9 +293,6 @@ TEST_F (Sweep, EveryFactoryPresetAndItsSavedState)
                     difference = std::max (
                         difference, std::abs (original.getSample (channel, i) - restored.getSample (channel, i)));
         }
-        EXPECT_LT (difference, 1.0e-5f); // -100 dBFS
-        if (difference > 0.0f)
-            ++notIdentical;
+        EXPECT_EQ (difference, 0.0f);
     }
-    EXPECT_LE (notIdentical, 2);
 }

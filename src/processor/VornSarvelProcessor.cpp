@@ -129,8 +129,25 @@ std::unique_ptr<juce::RangedAudioParameter> VornSarvelProcessor::makeParameter (
     }
 
     // The skew puts the entry's centre at the middle of the normalised span; 1 (linear) when the centre
-    // is not strictly inside the range.
-    const juce::NormalisableRange<float> range (spec.min, spec.max, 0.0f, getSkew (spec), false);
+    // is not strictly inside the range. The mapping is the framework's, worked in double and rounded
+    // once, so a value read back from a saved state lands on exactly the value that was saved: in single
+    // precision the trip through the normalised position can move a skewed value by a float step.
+    const double skew = getSkew (spec);
+    juce::NormalisableRange<float> range (
+        spec.min, spec.max,
+        [skew] (float start, float end, float position)
+        {
+            double p = juce::jlimit (0.0, 1.0, (double) position);
+            if (skew != 1.0 && p > 0.0)
+                p = std::exp (std::log (p) / skew);
+            return (float) (start + ((double) end - (double) start) * p);
+        },
+        [skew] (float start, float end, float value)
+        {
+            const double p = juce::jlimit (0.0, 1.0, ((double) value - start) / ((double) end - (double) start));
+            return (float) (skew == 1.0 ? p : std::pow (p, skew));
+        });
+    range.skew = (float) skew;
     const auto attributes = juce::AudioParameterFloatAttributes()
                                 .withLabel (spec.unit)
                                 .withStringFromValueFunction ([&spec] (float v, int) { return floatValueText (spec, v); });

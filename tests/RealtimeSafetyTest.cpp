@@ -94,13 +94,13 @@ TEST (RealtimeSafety, AMinuteOfPlayingAllocatesNothingInProcessBlock)
     map.fromTree (juce::ValueTree::fromXml (*nrpn), false);
     ASSERT_GT (map.nrpnLinkCount.load(), 0);
 
-    // The host's MIDI buffer as it stands once the host has run for a while: grown to its working size.
+    // The host's MIDI buffer grows as the host's own events need, outside the count.
     juce::MidiBuffer midi;
-    midi.ensureSize (4096);
     juce::AudioBuffer<float> buffer (2, 1500);
 
     juce::Random random (20240607);
     juce::Random rolls (77);
+    const auto userPreset = home.folder.getChildFile ("Dusk.vornsarvel");
     const juce::StringArray rollParts{ "FIELD", "LINES", "SHAPE", "FILTER", "MOTION", "ECHO", "SPACE" };
 
     constexpr int timerSamples = (int) (0.1 * sampleRate); // the MIDI service runs every 100 ms
@@ -112,6 +112,7 @@ TEST (RealtimeSafety, AMinuteOfPlayingAllocatesNothingInProcessBlock)
     int learnsCompleted = 0;
     int programsLoaded = 0;
     int rollsByNote = 0;
+    int userPresetsLoaded = 0;
     bool finite = true;
     float peak = 0.0f;
 
@@ -189,6 +190,13 @@ TEST (RealtimeSafety, AMinuteOfPlayingAllocatesNothingInProcessBlock)
             case 1:
                 processor.loadFactoryPreset ((tick * 7) % 93);
                 break;
+            case 2:
+                // A user preset written once, then loaded now and then.
+                if (! userPreset.existsAsFile())
+                    processor.saveUserPreset (userPreset);
+                else if (processor.loadUserPreset (userPreset))
+                    ++userPresetsLoaded;
+                break;
             case 3:
                 processor.setStepLock (tick % 6, tick % 32, (tick % 25) - 12, (float) (tick % 10) / 10.0f);
                 break;
@@ -225,6 +233,14 @@ TEST (RealtimeSafety, AMinuteOfPlayingAllocatesNothingInProcessBlock)
                 processor.channel = (tick / 12) % 3 == 1 ? 1 : 0;
                 processor.programChange = (tick / 12) % 4 != 2;
                 break;
+            case 11:
+            {
+                // The host saving and restoring the whole state, MIDI map included.
+                juce::MemoryBlock state;
+                processor.getStateInformation (state);
+                processor.setStateInformation (state.getData(), (int) state.getSize());
+                break;
+            }
             default:
                 break;
         }
@@ -255,6 +271,7 @@ TEST (RealtimeSafety, AMinuteOfPlayingAllocatesNothingInProcessBlock)
     EXPECT_EQ (map.userLayer.noteTarget[127].load(), MidiMap::actionBase + 1);
     EXPECT_GT (programsLoaded, 0);
     EXPECT_GT (rollsByNote, 0);
+    EXPECT_GT (userPresetsLoaded, 0);
 }
 
 // Hosts hand over MIDI buffers of every size: the framework's own player grows its buffer only as far as its

@@ -1,6 +1,8 @@
-// Renders factory presets at 48 kHz in 512-sample blocks on this thread and reports, per preset, how many
-// seconds of audio one second of this thread's CPU time renders, and how the slowest block compares with
-// the median block.
+// Renders factory presets at 48 kHz in blocks of 512 samples (or --block N) on this thread and reports, per
+// preset, how many seconds of audio one second of this thread's CPU time renders, and how the slowest block
+// compares with the median block. --stress puts the heaviest ordinary patch on top of each preset: all six
+// lines, BOWL at 16 modes with doublets, SPACE as SPRING, ECHO, BREAK and the EQ. --long runs the long
+// render of a dense patch and its checks.
 #include "LongRender.h"
 #include "OfflineRender.h"
 
@@ -16,7 +18,6 @@ namespace
 {
 
 constexpr double rate = 48000.0;
-constexpr int blockSize = 512;
 
 // CPU time of the calling thread, so other load on the machine does not count against the instrument.
 double threadSeconds()
@@ -29,10 +30,12 @@ double threadSeconds()
 int fail (const char* message, const char* value)
 {
     std::fprintf (stderr, "vorn_bench: %s%s\n"
-                          "usage: vorn_bench [--seconds S] [--preset N]... [--set id=value]...\n"
+                          "usage: vorn_bench [--seconds S] [--block N] [--preset N]... [--stress] [--set id=value]...\n"
                           "       vorn_bench --long MINUTES\n"
                           "  --seconds S     audio rendered per preset (default 20)\n"
+                          "  --block N       samples per host block, 1..8192 (default 512)\n"
                           "  --preset N      a factory preset number; repeatable (default: every preset)\n"
+                          "  --stress        the stress patch on top of the preset, before any --set\n"
                           "  --set id=value  a parameter in its real units, after the preset; repeatable\n"
                           "  --long MINUTES  the long render of a dense patch and its checks (60 for an hour)\n",
                   message, value);
@@ -45,7 +48,23 @@ struct Result
     double worstOverMedian;
 };
 
-Result bench (int preset, double seconds, const std::vector<std::pair<int, float>>& sets)
+// All six lines on with their own sources, BOWL at its most modes with doublets, SPACE as SPRING, ECHO,
+// BREAK and the EQ: the most an ordinary patch asks of the engine at once.
+std::vector<std::pair<int, float>> stressPatch()
+{
+    std::vector<std::pair<int, float>> sets;
+    for (int line = 0; line < sarvel::numLines; ++line)
+        sets.emplace_back (sarvel::lineIndex (line, sarvel::LineParam::on), 1.0f);
+    const std::pair<const char*, float> named[] = {
+        { "bowl_on", 1.0f },  { "bowl_modes", 16.0f }, { "bowl_doublet", 0.3f }, { "space_on", 1.0f },
+        { "space_type", 3.0f }, { "echo_on", 1.0f },   { "break_on", 1.0f },     { "eq_on", 1.0f },
+    };
+    for (const auto& [id, value] : named)
+        sets.emplace_back (tools::findParameter (id), value);
+    return sets;
+}
+
+Result bench (int preset, double seconds, int blockSize, const std::vector<std::pair<int, float>>& sets)
 {
     tools::RenderSettings settings;
     settings.preset = preset;
@@ -81,12 +100,19 @@ Result bench (int preset, double seconds, const std::vector<std::pair<int, float
 int main (int argc, char* argv[])
 {
     double seconds = 20.0;
+    int blockSize = 512;
+    bool stress = false;
     std::vector<int> presets;
     std::vector<std::pair<int, float>> sets;
     const auto names = tools::presetNames();
 
     for (int i = 1; i < argc; ++i)
     {
+        if (std::strcmp (argv[i], "--stress") == 0)
+        {
+            stress = true;
+            continue;
+        }
         if (i + 1 >= argc)
             return fail ("missing value after ", argv[i]);
         const char* option = argv[i];
@@ -102,6 +128,11 @@ int main (int argc, char* argv[])
         {
             if (! tools::parseDouble (value, seconds) || seconds <= 0.0 || seconds > 86400.0)
                 return fail ("--seconds wants a length above 0 and up to 86400, not ", value);
+        }
+        else if (std::strcmp (option, "--block") == 0)
+        {
+            if (! tools::parseInt (value, blockSize) || blockSize < 1 || blockSize > 8192)
+                return fail ("--block wants 1 to 8192 samples, not ", value);
         }
         else if (std::strcmp (option, "--preset") == 0)
         {
@@ -132,14 +163,20 @@ int main (int argc, char* argv[])
     if (presets.empty())
         for (int n = 0; n < names.size(); ++n)
             presets.push_back (n);
+    if (stress)
+    {
+        auto all = stressPatch();
+        all.insert (all.end(), sets.begin(), sets.end());
+        sets = std::move (all);
+    }
 
     double minRtf = 0.0;
     for (size_t k = 0; k < presets.size(); ++k)
     {
         const int n = presets[k];
-        const auto r = bench (n, seconds, sets);
-        std::printf ("preset %d %s: %.1f x real time, worst block %.1f x median\n", n, names[n].toRawUTF8(), r.rtf,
-                     r.worstOverMedian);
+        const auto r = bench (n, seconds, blockSize, sets);
+        std::printf ("preset %d %s%s, %d-sample blocks: %.1f x real time, worst block %.1f x median\n", n,
+                     names[n].toRawUTF8(), stress ? " + stress" : "", blockSize, r.rtf, r.worstOverMedian);
         std::fflush (stdout);
         minRtf = k == 0 ? r.rtf : std::min (minRtf, r.rtf);
     }

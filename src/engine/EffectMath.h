@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 
 namespace vorn
 {
@@ -65,15 +66,112 @@ inline float fastTanh (float x) noexcept
     return a < 0.3f ? series : far;
 }
 
+// A coefficient worked out from its inputs (a setting and the rate) and kept until they change: the
+// exponentials and powers a stage would otherwise work out again for every piece, however short.
+class Memo
+{
+public:
+    template <typename Make>
+    double get (double a, double b, Make make) noexcept
+    {
+        if (! (a == lastA && b == lastB)) // never equal to the NaN at the start
+        {
+            lastA = a;
+            lastB = b;
+            value = make();
+        }
+        return value;
+    }
+
+private:
+    double lastA = std::numeric_limits<double>::quiet_NaN(), lastB = 0.0, value = 0.0;
+};
+
+// The largest magnitude in two runs of n samples (0 for none), a NaN counting as 0. Worked on the bit
+// patterns, whose order is that of the magnitudes, so that the loop vectorises.
+inline float largestMagnitude (const float* a, const float* b, int n) noexcept
+{
+    constexpr std::uint32_t infinity = 0x7f800000u;
+    std::uint32_t top = 0;
+    for (int i = 0; i < n; ++i)
+    {
+        std::uint32_t x, y;
+        std::memcpy (&x, a + i, sizeof x);
+        std::memcpy (&y, b + i, sizeof y);
+        x &= 0x7fffffffu;
+        y &= 0x7fffffffu;
+        x = x <= infinity ? x : 0u;
+        y = y <= infinity ? y : 0u;
+        top = top > x ? top : x;
+        top = top > y ? top : y;
+    }
+    float result;
+    std::memcpy (&result, &top, sizeof result);
+    return result;
+}
+
+// sin (2 pi x turns) for turns from -64 up to 2^30, within 2 x 10^-7: the turns reduced in double to
+// -0.25..0.25 (a sine is symmetric about a quarter turn), then an odd polynomial of degree 9 in single
+// precision fitted to the quarter wave. Free of branches and of selects, so that a loop of them
+// vectorises. The phase stays exact in double, so a tone's frequency is exactly what its phase steps say.
+inline float sinTurns (double turns) noexcept
+{
+    // The nearest whole turn, by truncating a positive number. Where rounding puts it one off, t lands a
+    // hair beyond +-0.5, which the fold still takes right.
+    const double whole = (double) ((std::int32_t) (turns + 64.5) - 64);
+    double t = turns - whole; // -0.5 .. 0.5
+    // folded about the quarter turns, -0.25 .. 0.25: t stays, or becomes +-0.5 - t
+    t = std::copysign (0.25 - std::abs (std::abs (t) - 0.25), t);
+    const auto x = (float) t;
+    const float x2 = x * x;
+    float p = 39.7111096f;
+    p = p * x2 - 76.5750199f;
+    p = p * x2 + 81.6022326f;
+    p = p * x2 - 41.3416775f;
+    p = p * x2 + 6.28318527f;
+    return x * p;
+}
+
+// cos (2 pi x turns), as sinTurns.
+inline float cosTurns (double turns) noexcept
+{
+    return sinTurns (turns + 0.25);
+}
+
 // Sine of a phase that advances by a fixed step per sample, worked by rotation: exact sin and cos at
 // the start of a run, then one complex multiply per sample instead of a sin () call. Over a run of
 // even a million samples the error stays near 10^-10.
 class SineRotor
 {
 public:
+    // The sine and cosine of a rotor's step, worked out again only when the step changes (a rate or a
+    // sample rate), so that a rotor set up for every short piece costs one sin and cos, not two.
+    class Step
+    {
+    public:
+        void set (double radians) noexcept
+        {
+            if (radians != last)
+            {
+                last = radians;
+                s = std::sin (radians);
+                c = std::cos (radians);
+            }
+        }
+
+    private:
+        friend class SineRotor;
+        double last = 0.0, s = 0.0, c = 1.0;
+    };
+
     SineRotor (double startRadians, double stepRadians) noexcept
         : s (std::sin (startRadians)), c (std::cos (startRadians)), stepSin (std::sin (stepRadians)),
           stepCos (std::cos (stepRadians))
+    {
+    }
+
+    SineRotor (double startRadians, const Step& step) noexcept
+        : s (std::sin (startRadians)), c (std::cos (startRadians)), stepSin (step.s), stepCos (step.c)
     {
     }
 

@@ -1,10 +1,56 @@
 #include "engine/Limiter.h"
 
+#include "engine/EffectMath.h"
+
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
 
 namespace vorn::sarvel
 {
+
+namespace
+{
+
+inline float finiteOrZero (float x) noexcept { return std::isfinite (x) ? x : 0.0f; }
+
+// `count` samples (at most `size`) out of and into a ring of `size` from `start` on, as two copies.
+inline void fromRing (const float* ring, int size, int start, float* to, int count) noexcept
+{
+    const int beforeEnd = std::min (count, size - start);
+    std::copy (ring + start, ring + start + beforeEnd, to);
+    std::copy (ring, ring + (count - beforeEnd), to + beforeEnd);
+}
+
+inline void toRing (float* ring, int size, int start, const float* from, int count) noexcept
+{
+    const int beforeEnd = std::min (count, size - start);
+    std::copy (from, from + beforeEnd, ring + start);
+    std::copy (from + beforeEnd, from + count, ring);
+}
+
+inline std::uint32_t magnitudeBits (float x) noexcept
+{
+    std::uint32_t bits;
+    std::memcpy (&bits, &x, sizeof bits);
+    return bits & 0x7fffffffu;
+}
+
+std::uint32_t largestMagnitudeBits (const float* left, const float* right, int n) noexcept
+{
+    std::uint32_t top = 0;
+    for (int i = 0; i < n; ++i)
+    {
+        const std::uint32_t l = magnitudeBits (left[i]), r = magnitudeBits (right[i]);
+        top = top > l ? top : l;
+        top = top > r ? top : r;
+    }
+    return top;
+}
+
+} // namespace
 
 int CeilingLimiter::lookaheadFor (double sampleRate) noexcept
 {
@@ -23,6 +69,7 @@ void CeilingLimiter::prepare (double sampleRate)
     delayRight.assign (ringSize, 0.0f);
     gainRing.assign (ringSize, 1.0f);
     averageRing.assign ((size_t)lookahead, 1.0f);
+    scratch.assign ((size_t)lookahead, 0.0f);
     release = 1.0f - std::exp (-1.0f / (0.15f * (float)sampleRate)); // 150 ms
     reset();
 }
@@ -82,7 +129,80 @@ float CeilingLimiter::process (float* left, float* right, int numSamples) noexce
     float* const average = averageRing.data();
     float peak = 0.0f;
 
-    for (int i = 0; i < numSamples; ++i)
+    // At rest (nothing held, the gain as far back toward 1 as it gets, the average full of that gain)
+    // every sample up to the first one above the threshold leaves the gains as they are: those samples
+    // only pass the delay at the one applied gain.
+    int quiet = 0;
+    if (heldMin == 1.0f && gain <= 1.0f && gain + (1.0f - gain) * release == gain
+        && std::all_of (average, average + n, [this] (float a) { return a == gain; }))
+    {
+        // A piece whose every magnitude is at most the threshold (and finite) is quiet as a whole: its
+        // largest magnitude, found on the bit patterns (ordered like the magnitudes, with infinities and
+        // NaN above every finite one) in a loop that vectorises. Otherwise the samples are looked at
+        // one by one, a non-finite one counting as silence.
+        if (largestMagnitudeBits (left, right, numSamples) <= magnitudeBits (threshold))
+            quiet = numSamples;
+        else
+            while (quiet < numSamples
+                   && std::max (std::abs (finiteOrZero (left[quiet])), std::abs (finiteOrZero (right[quiet]))) <= threshold)
+                ++quiet;
+
+        const float applied = std::min (1.0f, (float) (sum / n));
+        if (quiet == numSamples)
+        {
+            // The whole piece at rest: its output is what leaves the delay, the delay's own samples
+            // first and then the piece's N samples late, all at the applied gain; the delay keeps the
+            // piece's last samples. Worked in copies and loops that vectorise.
+            const int fromDelay = std::min (numSamples, n); // outputs that come out of the delay
+            const int kept = std::min (numSamples, size);   // inputs the delay keeps
+            float* const lines[2] = { dl, dr };
+            float* const samples[2] = { left, right };
+            for (int c = 0; c < 2; ++c)
+            {
+                float* const x = samples[c];
+                float* const ring = lines[c];
+                for (int i = 0; i < numSamples; ++i)
+                    x[i] = std::abs (x[i]) <= std::numeric_limits<float>::max() ? x[i] : 0.0f;
+                const int oldest = write + 1 == size ? 0 : write + 1;
+                fromRing (ring, size, oldest, scratch.data(), fromDelay);
+                toRing (ring, size, (int) (((long long) write + numSamples - kept) % size), x + numSamples - kept, kept);
+                if (numSamples > n)
+                    std::copy_backward (x, x + numSamples - n, x + numSamples);
+                std::copy (scratch.begin(), scratch.begin() + fromDelay, x);
+                for (int i = 0; i < numSamples; ++i)
+                    x[i] = std::clamp (x[i] * applied, -ceiling, ceiling);
+            }
+            peak = vorn::largestMagnitude (left, right, numSamples);
+            const int firstKept = (int) (((long long) write + numSamples - kept) % size);
+            const int beforeEnd = std::min (kept, size - firstKept);
+            std::fill (wanted + firstKept, wanted + firstKept + beforeEnd, 1.0f);
+            std::fill (wanted, wanted + (kept - beforeEnd), 1.0f);
+            write = (int) (((long long) write + numSamples) % size);
+            heldAge = 0;
+            averageIndex = (int) ((averageIndex + (long long) numSamples) % n);
+            return peak;
+        }
+        for (int i = 0; i < quiet; ++i)
+        {
+            dl[write] = finiteOrZero (left[i]);
+            dr[write] = finiteOrZero (right[i]);
+            wanted[write] = 1.0f;
+            if (++write == size)
+                write = 0;
+            const float outL = std::clamp (dl[write] * applied, -ceiling, ceiling);
+            const float outR = std::clamp (dr[write] * applied, -ceiling, ceiling);
+            left[i] = outL;
+            right[i] = outR;
+            peak = std::max (peak, std::max (std::abs (outL), std::abs (outR)));
+        }
+        if (quiet > 0)
+        {
+            heldAge = 0;
+            averageIndex = (int) ((averageIndex + (long long) quiet) % n);
+        }
+    }
+
+    for (int i = quiet; i < numSamples; ++i)
     {
         float l = left[i];
         float r = right[i];

@@ -38,6 +38,7 @@ private:
     std::vector<float> delayLeft, delayRight; // lookahead + 1 samples each
     std::vector<float> gainRing;              // lookahead + 1 wanted gains, newest at `write`
     std::vector<float> averageRing;           // lookahead smoothed gains for the moving average
+    std::vector<float> scratch;               // lookahead samples: the delay's output while a piece passes at rest
     float gain = 1.0f;                        // smoothed gain
     float release = 0.999f;                   // release factor per sample
     float heldMin = 1.0f;                     // smallest wanted gain of the ring, held

@@ -1,6 +1,7 @@
 #include "engine/LineSources.h"
 
 #include "catalogue/SarvelParams.h"
+#include "engine/EffectMath.h"
 #include "engine/EngineDsp.h"
 
 #include <algorithm>
@@ -11,11 +12,17 @@ namespace vorn::sarvel
 namespace
 {
 constexpr double twoPi = 6.283185307179586;
+constexpr double turnsPerRadian = 1.0 / twoPi;
+
+// The sources take their sines and cosines of phases in turns (sinTurns, cosTurns): a polynomial within
+// 2 x 10^-7 of the library's, at a fraction of its cost; the phases themselves stay exact in double.
 
 inline void advance (double& phase, double increment) noexcept
 {
     phase += increment;
-    phase -= std::floor (phase);
+    // the floor is 0 while the phase stays within its turn, so only a phase that left it needs one
+    if (phase >= 1.0 || phase < 0.0)
+        phase -= std::floor (phase);
 }
 
 // The 32 random bits of the generator's current state (bits 16..47).
@@ -41,43 +48,56 @@ inline void twinSplit (float a, float b, float w, float s, float& left, float& r
     right = a + w * (pr - a);
 }
 
-inline float warm (float s, float c2) noexcept
+// WARMTH c (0 or above) on a sine s: at 0 exactly s. Without a branch, so that a loop of them vectorises.
+inline float warm (float s, float c) noexcept
 {
-    if (c2 <= 0.0f)
-        return s;
     // second and third Chebyshev harmonics, normalised so the peak stays near 1
-    return (s + c2 * (0.25f * (2.0f * s * s - 1.0f) + 0.12f * (4.0f * s * s * s - 3.0f * s))) / (1.0f + 0.37f * c2);
+    return (s + c * (0.25f * (2.0f * s * s - 1.0f) + 0.12f * (4.0f * s * s * s - 3.0f * s))) / (1.0f + 0.37f * c);
 }
 
 void renderSine (Line& line, const SourceFrame& fr, float* left, float* right) noexcept
 {
+    // The phases first, sample by sample (the twin's only moves while it sounds), then the sines and
+    // the mix over the whole sub-chunk, where the loops vectorise.
     const double invRate = 1.0 / fr.sampleRate;
+    double phase = line.phase, twinPhase = line.twinPhase;
+    double at[maxSubChunk], twinAt[maxSubChunk];
     for (int i = 0; i < fr.n; ++i)
     {
-        const float c2 = fr.character2[i];
         const double f = fr.frequency[i];
-        const float a = warm ((float) std::sin (twoPi * line.phase), c2);
-        advance (line.phase, f * invRate);
+        at[i] = phase;
+        advance (phase, f * invRate);
+        twinAt[i] = twinPhase;
+        if (fr.twin[i] > 0.0f)
+            advance (twinPhase, (f + fr.beatHz) * invRate);
+    }
+    line.phase = phase;
+    line.twinPhase = twinPhase;
 
-        const float w = fr.twin[i];
-        if (w > 0.0f)
-        {
-            const float b = warm ((float) std::sin (twoPi * line.twinPhase), c2);
-            advance (line.twinPhase, (f + fr.beatHz) * invRate);
-            twinSplit (a, b, w, fr.split[i], left[i], right[i]);
-        }
-        else
-        {
-            left[i] = right[i] = a;
-        }
+    float main[maxSubChunk], twin[maxSubChunk];
+    for (int i = 0; i < fr.n; ++i)
+    {
+        main[i] = sinTurns (at[i]);
+        twin[i] = sinTurns (twinAt[i]);
+    }
 
-        if (line.click > 0.0001f)
+    // WARMTH only above 0; a twin amount of 0 leaves the main voice exactly as it is
+    float warmth[maxSubChunk], twinAmount[maxSubChunk];
+    for (int i = 0; i < fr.n; ++i)
+    {
+        warmth[i] = std::max (fr.character2[i], 0.0f);
+        twinAmount[i] = std::max (fr.twin[i], 0.0f);
+    }
+    for (int i = 0; i < fr.n; ++i)
+        twinSplit (warm (main[i], warmth[i]), warm (twin[i], warmth[i]), twinAmount[i], fr.split[i], left[i], right[i]);
+
+    if (line.click > 0.0001f)
+        for (int i = 0; i < fr.n && line.click > 0.0001f; ++i)
         {
             left[i] += 0.7f * line.click;
             right[i] += 0.7f * line.click;
             line.click *= 0.92f;
         }
-    }
 }
 
 void renderPulse (Line& line, std::uint64_t& seed, const SourceFrame& fr, float* left, float* right) noexcept
@@ -107,8 +127,8 @@ void renderPulse (Line& line, std::uint64_t& seed, const SourceFrame& fr, float*
         float out = 0.0f;
         if (line.pulsePos < line.pulseLength)
         {
-            const double window = 0.5 - 0.5 * std::cos (twoPi * line.pulsePos / line.pulseLength);
-            out = (float) (std::sin (twoPi * line.pulsePhase) * window);
+            const double window = 0.5 - 0.5 * (double) cosTurns ((double) line.pulsePos / line.pulseLength);
+            out = (float) (sinTurns (line.pulsePhase) * window);
             line.pulsePhase += fr.frequency[i] / sr;
             ++line.pulsePos;
         }
@@ -133,8 +153,8 @@ void renderFm (Line& line, const SourceFrame& fr, float* left, float* right) noe
         const float index = 8.0f * std::clamp (fr.character2[i], 0.0f, 1.0f) * (0.25f + 0.75f * fr.envelope[i]);
         const double f = fr.frequency[i];
 
-        const float m = (float) std::sin (twoPi * line.modPhase + feedback * line.modOut);
-        const float a = (float) std::sin (twoPi * line.phase + index * m);
+        const float m = sinTurns (line.modPhase + (double) (feedback * line.modOut) * turnsPerRadian);
+        const float a = sinTurns (line.phase + (double) (index * m) * turnsPerRadian);
         line.modOut = m;
         advance (line.phase, f * invRate);
         advance (line.modPhase, f * ratio * invRate);
@@ -143,8 +163,8 @@ void renderFm (Line& line, const SourceFrame& fr, float* left, float* right) noe
         if (w > 0.0f)
         {
             const double ft = f + fr.beatHz;
-            const float tm = (float) std::sin (twoPi * line.twinModPhase + feedback * line.twinModOut);
-            const float b = (float) std::sin (twoPi * line.twinPhase + index * tm);
+            const float tm = sinTurns (line.twinModPhase + (double) (feedback * line.twinModOut) * turnsPerRadian);
+            const float b = sinTurns (line.twinPhase + (double) (index * tm) * turnsPerRadian);
             line.twinModOut = tm;
             advance (line.twinPhase, ft * invRate);
             advance (line.twinModPhase, ft * ratio * invRate);
@@ -169,8 +189,8 @@ void renderRing (Line& line, const SourceFrame& fr, float* left, float* right) n
         const float depth = fr.character2[i];
         const double f = fr.frequency[i];
 
-        const float m = (float) std::sin (twoPi * line.modPhase);
-        const float c = (float) std::sin (twoPi * line.phase);
+        const float m = sinTurns (line.modPhase);
+        const float c = sinTurns (line.phase);
         const float a = c * ((1.0f - depth) + depth * (m * (1.0f - c3) + above));
         advance (line.phase, f * invRate);
         advance (line.modPhase, f * ratio * invRate);
@@ -179,8 +199,8 @@ void renderRing (Line& line, const SourceFrame& fr, float* left, float* right) n
         if (w > 0.0f)
         {
             const double ft = f + fr.beatHz;
-            const float tm = (float) std::sin (twoPi * line.twinModPhase);
-            const float tc = (float) std::sin (twoPi * line.twinPhase);
+            const float tm = sinTurns (line.twinModPhase);
+            const float tc = sinTurns (line.twinPhase);
             const float b = tc * ((1.0f - depth) + depth * (tm * (1.0f - c3) + above));
             advance (line.twinPhase, ft * invRate);
             advance (line.twinModPhase, ft * ratio * invRate);
@@ -363,8 +383,8 @@ int renderParticle (Line& line, std::uint64_t& seed, const SourceFrame& fr, floa
         {
             if (! g.active)
                 continue;
-            const float window = 0.5f - 0.5f * std::cos (6.2831853f * (float) g.position / (float) g.length);
-            const float v = (float) std::sin (twoPi * g.phase) * window;
+            const float window = 0.5f - 0.5f * cosTurns ((float) g.position / (float) g.length);
+            const float v = sinTurns (g.phase) * window;
             l += v * g.gainLeft;
             r += v * g.gainRight;
             g.phase += g.increment;

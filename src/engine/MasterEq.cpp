@@ -18,6 +18,8 @@ float glideFrequency (float x, float target, float k) noexcept
 {
     if (k >= 1.0f || x <= 0.0f || target <= 0.0f)
         return target;
+    if (x == target) // at its target it stays (1^k is 1)
+        return x;
     x = (float)((double)x * std::pow ((double)target / (double)x, (double)k));
     if (std::abs (x / target - 1.0f) <= 1.0e-6f)
         x = target;

@@ -317,7 +317,20 @@ public:
 
     Limiter limiter; // the CEILING; its look-ahead is the latency the host is told
 
+    // Coefficients of the output chain kept until their setting or the rate changes: DISTANCE's
+    // low-pass, ECHO's tone, TILT's and the brightness meter's low-passes.
+    vorn::Memo distanceMemo, toneMemo, tiltMemo, brightMemo;
+
 private:
+    // Each line's ratio and its log2, for the ratio set and place they were last worked out for: the
+    // line's pitch raises the ratio to a SPREAD power on every sub-chunk, as 2^(power x log2).
+    struct RatioCache
+    {
+        int set = -1, place = -1;
+        double ratio = 1.0, log2Ratio = 0.0;
+    };
+    RatioCache ratioCache[numLines];
+
     // One piece of at most maxBlock samples whose first sample is sample `offset` of the MIDI's timeline;
     // `events` walks the MIDI once across the whole call to `process`.
     void processPiece (juce::AudioBuffer<float>& out, int numSamples, MidiCursor& events, int offset,

@@ -4,6 +4,7 @@
 
 #include "engine/SarvelEngine.h"
 
+#include "engine/EffectMath.h"
 #include "engine/LineSources.h"
 
 #include <algorithm>
@@ -387,7 +388,17 @@ bool SarvelEngine::renderLine (int l, int start, int n)
         int place = ownPlace + line.stepShift;
         if (place < 2)
             place = 1;
-        f = glidedRoot * std::pow (getRatio (ratioSet, place), spreadExponent) * octaveFactor;
+        auto& cached = ratioCache[l];
+        if (cached.set != ratioSet || cached.place != place)
+        {
+            cached.set = ratioSet;
+            cached.place = place;
+            cached.ratio = getRatio (ratioSet, place);
+            cached.log2Ratio = std::log2 (cached.ratio);
+        }
+        // SPREAD at 0 leaves the ratio as it is (x^1 is x)
+        f = glidedRoot * (spreadExponent == 1.0 ? cached.ratio : std::exp2 (spreadExponent * cached.log2Ratio))
+            * octaveFactor;
     }
     f *= mod.linePitch[l];
 
@@ -461,7 +472,8 @@ bool SarvelEngine::renderLine (int l, int start, int n)
         }
         else
         {
-            line.cutoffSmooth *= std::pow (cutoffTarget / line.cutoffSmooth, a);
+            if (line.cutoffSmooth != cutoffTarget) // at its target it stays (1^a is 1)
+                line.cutoffSmooth *= std::pow (cutoffTarget / line.cutoffSmooth, a);
             if (std::abs (line.cutoffSmooth / cutoffTarget - 1.0f) <= 0.00001f)
                 line.cutoffSmooth = cutoffTarget;
         }
@@ -473,7 +485,9 @@ bool SarvelEngine::renderLine (int l, int start, int n)
     const float beatHz = value (LineParam::beat) * mod.beat;
     meter.beatHz.exchange (twinOn ? beatHz : 0.0f);
 
-    const double glide = std::pow (line.targetFrequency / line.frequency, 1.0 / n);
+    // a line already at its pitch glides by exactly 1 (1^x is 1), without a pow ()
+    const double glideRatio = line.targetFrequency / line.frequency;
+    const double glide = glideRatio == 1.0 ? 1.0 : std::pow (glideRatio, 1.0 / n);
     const float c2Start = line.character2;
 
     // the filters' cutoff follows the envelope as it stands when the sub-chunk begins
@@ -561,15 +575,32 @@ bool SarvelEngine::renderLine (int l, int start, int n)
     // Level, fades and pan
     const float motionLevel = mod.lineLevel[l];
     float chunkPeak = 0.0f;
-    for (int i = 0; i < n; ++i)
+    if (line.levelSmooth == levelTarget && line.gainLeft == panLeft && line.gainRight == panRight)
     {
-        smoothToward (line.levelSmooth, levelTarget, smoothCoef);
-        smoothToward (line.gainLeft, panLeft, smoothCoef);
-        smoothToward (line.gainRight, panRight, smoothCoef);
-        const float g = envelopeAt[i] * line.levelSmooth * motionLevel * line.velocity * fadeAt[i] * aboveFade;
-        left[i] *= g * line.gainLeft;
-        right[i] *= g * line.gainRight;
-        chunkPeak = std::max (chunkPeak, std::max (std::abs (left[i]), std::abs (right[i])));
+        // Level and pan at rest stay where they are for the whole sub-chunk: the same numbers, in a
+        // loop that vectorises.
+        const float level = line.levelSmooth, strength = line.velocity;
+        const float toLeft = line.gainLeft, toRight = line.gainRight;
+        for (int i = 0; i < n; ++i)
+        {
+            const float g = envelopeAt[i] * level * motionLevel * strength * fadeAt[i] * aboveFade;
+            left[i] *= g * toLeft;
+            right[i] *= g * toRight;
+        }
+        chunkPeak = vorn::largestMagnitude (left, right, n);
+    }
+    else
+    {
+        for (int i = 0; i < n; ++i)
+        {
+            smoothToward (line.levelSmooth, levelTarget, smoothCoef);
+            smoothToward (line.gainLeft, panLeft, smoothCoef);
+            smoothToward (line.gainRight, panRight, smoothCoef);
+            const float g = envelopeAt[i] * line.levelSmooth * motionLevel * line.velocity * fadeAt[i] * aboveFade;
+            left[i] *= g * line.gainLeft;
+            right[i] *= g * line.gainRight;
+            chunkPeak = std::max (chunkPeak, std::max (std::abs (left[i]), std::abs (right[i])));
+        }
     }
     line.lastOut = 0.5f * (left[n - 1] + right[n - 1]);
 

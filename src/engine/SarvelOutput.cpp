@@ -1,7 +1,10 @@
 #include "engine/SarvelEngine.h"
 
+#include "engine/EffectMath.h"
+
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace vorn::sarvel
 {
@@ -52,11 +55,14 @@ void silenceNonFinite (juce::AudioBuffer<float>& bus, int n) noexcept
     for (int channel = 0; channel < 2; ++channel)
     {
         float* x = bus.getWritePointer (channel);
+        // Written as a compare of the magnitude (false for NaN) so that the loop vectorises.
         for (int i = 0; i < n; ++i)
-            if (! std::isfinite (x[i]))
-                x[i] = 0.0f;
+            x[i] = std::abs (x[i]) <= std::numeric_limits<float>::max() ? x[i] : 0.0f;
     }
 }
+
+// A smoothed value that has reached its target stays there: smoothToward () then changes nothing.
+inline bool settled (float smoothed, float target) noexcept { return smoothed == target; }
 
 // A level of the chain that is not a finite number (a host can send one) reads as 0. Read raw it
 // would stay for good in its smoothed value or mix level and silence the output until the next
@@ -156,8 +162,42 @@ void SarvelEngine::renderOutput (juce::AudioBuffer<float>& out, int numSamples, 
 
     // DISTANCE: pushes the dry sum back behind a low-pass and into SPACE. Always runs, so its low-pass
     // holds the signal when it comes in.
+    const bool distanceOpen = distanceTarget > offLevel;
+    if (settled (distanceSmoothed, distanceTarget) && distanceGate == (distanceOpen ? 1.0f : 0.0f))
     {
-        float a = distanceFactor (distanceTarget, sr);
+        // At rest: one amount and a closed or open gate for the whole piece.
+        const float d = distanceTarget;
+        const float send = d * 0.8f;
+        const float g = 1.0f - 0.65f * d;
+        const float follow = 1.0f - (float) distanceMemo.get (d, sr, [d, sr] { return distanceFactor (d, sr); });
+        if (d != 0.0f)
+            for (int i = 0; i < n; ++i)
+            {
+                spaceL[i] += dryL[i] * send;
+                spaceR[i] += dryR[i] * send;
+            }
+        // both channels in one loop, so that their two recursions overlap
+        float lowL = distanceLow[0], lowR = distanceLow[1];
+        if (distanceOpen)
+            for (int i = 0; i < n; ++i)
+            {
+                lowL += (dryL[i] - lowL) * follow;
+                lowR += (dryR[i] - lowR) * follow;
+                dryL[i] = lowL * g;
+                dryR[i] = lowR * g;
+            }
+        else
+            for (int i = 0; i < n; ++i)
+            {
+                lowL += (dryL[i] - lowL) * follow;
+                lowR += (dryR[i] - lowR) * follow;
+            }
+        distanceLow[0] = lowL;
+        distanceLow[1] = lowR;
+    }
+    else
+    {
+        float a = (float) distanceMemo.get (distanceTarget, sr, [distanceTarget, sr] { return distanceFactor (distanceTarget, sr); });
         for (int i = 0; i < n; ++i)
         {
             const float old = distanceSmoothed;
@@ -262,7 +302,8 @@ void SarvelEngine::renderOutput (juce::AudioBuffer<float>& out, int numSamples, 
         const int division = std::clamp (readInt (values[P::echo_div]), 0, 15);
         p.delaySamples = syncBeats[(size_t) division] * 60.0 / std::max (20.0, bpm) * sr;
         p.feedback = values[P::echo_feedback];
-        p.toneHz = 500.0f * std::pow (24.0f, values[P::echo_tone]);
+        const float tone = values[P::echo_tone];
+        p.toneHz = (float) toneMemo.get (tone, 0.0, [tone] { return 500.0f * std::pow (24.0f, tone); });
         p.wow = values[P::echo_wow];
         p.pingPong = readBool (values[P::echo_pingpong]);
         p.type = readInt (values[P::echo_type]);
@@ -324,9 +365,37 @@ void SarvelEngine::renderOutput (juce::AudioBuffer<float>& out, int numSamples, 
 
     // TILT: the band below about 800 Hz against the band above, by up to +-45 %. The low-pass always
     // runs, so a tilt that comes in finds it settled.
+    const float tiltTarget = setting (values[P::out_tilt]);
+    const auto tiltCoef =
+        (float) tiltMemo.get (sr, 0.0, [sr] { return 1.0 - std::exp (-twoPi * std::min (800.0, 0.45 * sr) / sr); });
+    if (settled (tiltSmoothed, tiltTarget))
     {
-        const float tiltTarget = setting (values[P::out_tilt]);
-        const float k = (float) (1.0 - std::exp (-twoPi * std::min (800.0, 0.45 * sr) / sr));
+        // At rest: one tilt for the whole piece, or none, and then only the low-pass runs.
+        const float t = tiltTarget;
+        const bool tilting = std::abs (t) > offLevel;
+        const float lowGain = 1.0f - 0.45f * t, highGain = 1.0f + 0.45f * t;
+        float lowL = tiltLow[0], lowR = tiltLow[1];
+        if (tilting)
+            for (int i = 0; i < n; ++i)
+            {
+                const float l = left[i], r = right[i];
+                lowL += (l - lowL) * tiltCoef;
+                lowR += (r - lowR) * tiltCoef;
+                left[i] = lowL * lowGain + (l - lowL) * highGain;
+                right[i] = lowR * lowGain + (r - lowR) * highGain;
+            }
+        else
+            for (int i = 0; i < n; ++i)
+            {
+                lowL += (left[i] - lowL) * tiltCoef;
+                lowR += (right[i] - lowR) * tiltCoef;
+            }
+        tiltLow[0] = lowL;
+        tiltLow[1] = lowR;
+    }
+    else
+    {
+        const float k = tiltCoef;
         for (int i = 0; i < n; ++i)
         {
             smoothToward (tiltSmoothed, tiltTarget, smoothCoef);
@@ -347,10 +416,41 @@ void SarvelEngine::renderOutput (juce::AudioBuffer<float>& out, int numSamples, 
 
     // WIDTH on mid and side, VOLUME, then an 8 Hz DC blocker.
     float peak = 0.0f;
+    const float widthTarget = setting (values[P::out_width]);
+    const float volumeTarget = setting (values[P::out_level]);
+    const float r8 = 1.0f - (float) (twoPi * 8.0 / sr);
+    if (settled (widthSmoothed, widthTarget) && settled (volumeSmoothed, volumeTarget))
     {
-        const float widthTarget = setting (values[P::out_width]);
-        const float volumeTarget = setting (values[P::out_level]);
-        const float r8 = 1.0f - (float) (twoPi * 8.0 / sr);
+        // At rest: one width and one volume for the whole piece.
+        const float w = widthTarget, v = volumeTarget;
+        for (int i = 0; i < n; ++i)
+        {
+            const float mid = (left[i] + right[i]) * 0.5f;
+            const float side = (left[i] - right[i]) * 0.5f * w;
+            const float l = (mid + side) * v;
+            right[i] = (mid - side) * v;
+            left[i] = l;
+        }
+        float beforeL = dcIn[0], afterL = dcOut[0], beforeR = dcIn[1], afterR = dcOut[1];
+        for (int i = 0; i < n; ++i)
+        {
+            const float yl = left[i] - beforeL + r8 * afterL;
+            const float yr = right[i] - beforeR + r8 * afterR;
+            beforeL = left[i];
+            beforeR = right[i];
+            afterL = yl;
+            afterR = yr;
+            left[i] = yl;
+            right[i] = yr;
+        }
+        dcIn[0] = beforeL;
+        dcOut[0] = afterL;
+        dcIn[1] = beforeR;
+        dcOut[1] = afterR;
+        peak = vorn::largestMagnitude (left, right, n);
+    }
+    else
+    {
         for (int i = 0; i < n; ++i)
         {
             smoothToward (widthSmoothed, widthTarget, smoothCoef);
@@ -378,7 +478,8 @@ void SarvelEngine::renderOutput (juce::AudioBuffer<float>& out, int numSamples, 
 
     // Brightness: the share of the output's energy above 1500 Hz, averaged over about 250 ms.
     {
-        const float k = (float) (1.0 - std::exp (-twoPi * std::min (0.45 * sr, 1500.0) / sr));
+        const auto k = (float) brightMemo.get (sr, 0.0,
+                                               [sr] { return 1.0 - std::exp (-twoPi * std::min (0.45 * sr, 1500.0) / sr); });
         float high = 0.0f, all = 0.0f;
         for (int i = 0; i < n; ++i)
         {

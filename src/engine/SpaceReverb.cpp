@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <type_traits>
 
 namespace vorn
 {
@@ -61,39 +63,124 @@ inline float readBehind (const float* ring, int length, int write, double distan
     return ring[newer] + (ring[older] - ring[newer]) * fraction;
 }
 
-// Fractional read `distance` samples (at least 2) behind `write` through a first-order allpass,
-// y = a x[n - m] + x[n - m - 1] - a y[n - 1], which keeps every frequency at full level where a
-// linear read dulls the highs a little on every pass. The distance splits as m + d with d in
-// 0.618..1.618, which keeps |a| below 0.24, so a moving distance settles within a few samples.
-inline float allpassBehind (const float* ring, int length, int write, double distance, float previous) noexcept
+// One allpass of gain g on one sample, its memory a ring of `length` read and written at `index`.
+inline float allpass (float* memory, int length, int& index, float g, float in) noexcept
 {
-    const int whole = (int) (distance - 0.618);
-    const auto d = (float) (distance - whole);
-    const float a = (1.0f - d) / (1.0f + d);
-    int newer = write - whole;
-    if (newer < 0)
-        newer += length;
-    const int older = newer == 0 ? length - 1 : newer - 1;
-    return a * (ring[newer] - previous) + ring[older];
+    float& m = memory[index];
+    const float out = m - g * in;
+    m = in + g * out;
+    if (++index == length)
+        index = 0;
+    return out;
 }
 
-// In-place 8-point Walsh-Hadamard transform in natural (Sylvester) order, scaled to be orthonormal:
-// three stages of sums and differences.
-inline void hadamard8 (float* v) noexcept
+// The same allpass over a run of samples in place, in stretches that do not wrap, so that they
+// vectorise; sample for sample the same as calling allpass () in turn.
+inline void allpassRun (float* memory, int length, int& index, float g, float* v, int count) noexcept
 {
-    const float a0 = v[0] + v[1], a1 = v[0] - v[1], a2 = v[2] + v[3], a3 = v[2] - v[3];
-    const float a4 = v[4] + v[5], a5 = v[4] - v[5], a6 = v[6] + v[7], a7 = v[6] - v[7];
-    const float b0 = a0 + a2, b1 = a1 + a3, b2 = a0 - a2, b3 = a1 - a3;
-    const float b4 = a4 + a6, b5 = a5 + a7, b6 = a4 - a6, b7 = a5 - a7;
+    for (int done = 0; done < count;)
+    {
+        const int span = std::min (count - done, length - index);
+        float* __restrict m = memory + index;
+        float* __restrict x = v + done;
+        for (int k = 0; k < span; ++k)
+        {
+            const float out = m[k] - g * x[k];
+            m[k] = x[k] + g * out;
+            x[k] = out;
+        }
+        index += span;
+        if (index == length)
+            index = 0;
+        done += span;
+    }
+}
+
+// Copies a run of samples out of a ring from `read` on, wrapping at `length`.
+inline void readRun (const float* ring, int length, int read, float* v, int count) noexcept
+{
+    const int first = std::min (count, length - read);
+    std::copy (ring + read, ring + read + first, v);
+    std::copy (ring, ring + (count - first), v + first);
+}
+
+// Copies a run of samples into a ring from `write` on, wrapping at `length`; `write` is left as it is.
+inline void writeRun (float* ring, int length, int write, const float* v, int count) noexcept
+{
+    const int first = std::min (count, length - write);
+    std::copy (v, v + first, ring + write);
+    std::copy (v + first, v + count, ring);
+}
+
+// The network's mix for samples `from` to `to` of a run: the outputs (left the even lines, right the
+// odd ones) and what each line receives, the 8-point Walsh-Hadamard transform of the lines in natural
+// (Sylvester) order, scaled to be orthonormal and worked as three stages of sums and differences, plus
+// the input on the even lines and minus it on the odd ones.
+template <size_t run>
+inline void mixColumns (const float (&y)[8][run], const float* injected, float (&fed)[8][run], float* left,
+                        float* right, int from, int to) noexcept
+{
     constexpr float scale = 0.35355338f; // 1 / sqrt (8)
-    v[0] = (b0 + b4) * scale;
-    v[1] = (b1 + b5) * scale;
-    v[2] = (b2 + b6) * scale;
-    v[3] = (b3 + b7) * scale;
-    v[4] = (b0 - b4) * scale;
-    v[5] = (b1 - b5) * scale;
-    v[6] = (b2 - b6) * scale;
-    v[7] = (b3 - b7) * scale;
+    for (int i = from; i < to; ++i)
+    {
+        left[i] = 0.3f * (y[0][i] + y[2][i] + y[4][i] + y[6][i]);
+        right[i] = 0.3f * (y[1][i] + y[3][i] + y[5][i] + y[7][i]);
+    }
+    for (int i = from; i < to; ++i)
+    {
+        const float a0 = y[0][i] + y[1][i], a1 = y[0][i] - y[1][i], a2 = y[2][i] + y[3][i], a3 = y[2][i] - y[3][i];
+        const float a4 = y[4][i] + y[5][i], a5 = y[4][i] - y[5][i], a6 = y[6][i] + y[7][i], a7 = y[6][i] - y[7][i];
+        const float b0 = a0 + a2, b1 = a1 + a3, b2 = a0 - a2, b3 = a1 - a3;
+        const float b4 = a4 + a6, b5 = a5 + a7, b6 = a4 - a6, b7 = a5 - a7;
+        const float x = injected[i];
+        fed[0][i] = (b0 + b4) * scale + x;
+        fed[1][i] = (b1 + b5) * scale - x;
+        fed[2][i] = (b2 + b6) * scale + x;
+        fed[3][i] = (b3 + b7) * scale - x;
+        fed[4][i] = (b0 - b4) * scale + x;
+        fed[5][i] = (b1 - b5) * scale - x;
+        fed[6][i] = (b2 - b6) * scale + x;
+        fed[7][i] = (b3 - b7) * scale - x;
+    }
+}
+
+// Lines `first` to `last` read for samples `from` to `to` of a run and passed through their damping
+// and decay into y. A linear read interpolates between the newer and the older sample by the
+// fraction. A frozen read goes through a first-order allpass instead, y = a x[n - m] + x[n - m - 1]
+// - a y[n - 1], which keeps every frequency at full level where a linear read dulls the highs a
+// little on every pass round the network; without damping the low-pass state is the previous read,
+// which is what the allpass recursion needs, and `fraction` holds a.
+template <size_t first, size_t last, bool frozen, size_t run>
+inline void readLines (float* const* lineData, const int (&newer)[8][run], const int (&older)[8][run],
+                       const float (&fraction)[8][run], const float (&gain)[8][run], float* lows, float damping,
+                       float (&y)[8][run], int from, int to) noexcept
+{
+    float* ring[last - first];
+    float state[last - first];
+    for (size_t j = first; j < last; ++j)
+    {
+        ring[j - first] = lineData[j];
+        state[j - first] = lows[j];
+    }
+    for (int i = from; i < to; ++i)
+        for (size_t j = first; j < last; ++j)
+        {
+            float& low = state[j - first];
+            const float a = ring[j - first][newer[j][i]];
+            const float b = ring[j - first][older[j][i]];
+            if (frozen)
+            {
+                low = fraction[j][i] * (a - low) + b;
+                y[j][i] = low;
+            }
+            else
+            {
+                low += (a + (b - a) * fraction[j][i] - low) * damping;
+                y[j][i] = low * gain[j][i];
+            }
+        }
+    for (size_t j = first; j < last; ++j)
+        lows[j] = state[j - first];
 }
 
 } // namespace
@@ -211,7 +298,8 @@ void SpaceReverb::processNetwork (const float* inLeft, const float* inRight, flo
     const bool cloud = kind == cloudKind;
     const bool shimmering = kind == shimmerKind && !still;
 
-    const auto sizeGlide = (float) (1.0 - std::exp (-twoPi * 2.0 / sr)); // 2 Hz: size moves bend the tail
+    // 2 Hz: size moves bend the tail
+    const auto sizeGlide = (float) sizeGlideMemo.get (sr, 0.0, [sr] { return 1.0 - std::exp (-twoPi * 2.0 / sr); });
     const float targetSize = limit (p.size, 0.0f, 1.0f);
     const float damping =
         still ? 1.0f : 1.0f - 0.85f * std::clamp (limit (p.damp, 0.0f, 1.0f) * shape.dampScale, 0.0f, 1.0f);
@@ -230,14 +318,6 @@ void SpaceReverb::processNetwork (const float* inLeft, const float* inRight, flo
     const int predelayRead = predelayLength - predelaySamples (p.predelayMs);
     int preWrite = predelayWrite;
 
-    float* diffuserData[4];
-    int diffuserAt[4];
-    for (size_t d = 0; d < 4; ++d)
-    {
-        diffuserData[d] = diffusers[d].data();
-        diffuserAt[d] = diffuserIndex[d];
-    }
-
     // Line j's length is base x scale + slow x s1 + fast x s2 samples, s1 and s2 the two modulation
     // sines: CLOUD moves every line, the other kinds only lines 0 and 5.
     float* lineData[8];
@@ -245,6 +325,7 @@ void SpaceReverb::processNetwork (const float* inLeft, const float* inRight, flo
     int writes[8];
     float lows[8];
     double base[8], slow[8], fast[8], longest[8];
+    bool modulated[8];
     const double modDepth = shape.modDepth;
     for (size_t j = 0; j < 8; ++j)
     {
@@ -258,24 +339,65 @@ void SpaceReverb::processNetwork (const float* inLeft, const float* inRight, flo
         const bool odd = (j & 1) != 0;
         slow[j] = (cloud ? odd : j == 0) ? depth : 0.0;
         fast[j] = (cloud ? !odd : j == 5) ? depth : 0.0;
+        modulated[j] = slow[j] != 0.0 || fast[j] != 0.0;
     }
 
     // The second sine runs 1.53 times faster on a phase of its own, so it never jumps when the first
     // phase wraps.
     const double modStep = (cloud ? 0.17 : 0.31) / sr;
-    SineRotor slowSine (twoPi * modPhase, twoPi * modStep);
-    SineRotor fastSine (twoPi * modPhaseFast + 1.1, twoPi * 1.53 * modStep);
+    slowStep.set (twoPi * modStep);
+    fastStep.set (twoPi * 1.53 * modStep);
+    SineRotor slowSine (twoPi * modPhase, slowStep);
+    SineRotor fastSine (twoPi * modPhaseFast + 1.1, fastStep);
 
     const double grain = 0.045 * sr; // SHIMMER's head cycle, samples
-    const auto shimmerCoef = (float) (1.0 - std::exp (-twoPi * 300.0 / sr));
+    const auto shimmerCoef = (float) shimmerMemo.get (sr, 0.0, [sr] { return 1.0 - std::exp (-twoPi * 300.0 / sr); });
     const int shimmerLength = (int) shimmer.size();
 
-    // Line lengths and decay gains depend only on the size glide and the modulation, never on the
-    // signal, so they are worked out a run ahead, line by line, where the loops vectorise.
+    // The pre-delay and the four diffusers for one sample, in order.
+    const auto diffuse = [&] (float x) noexcept
+    {
+        pre[preWrite] = x;
+        int readIndex = preWrite + predelayRead;
+        if (readIndex >= predelayLength)
+            readIndex -= predelayLength;
+        float v = pre[readIndex];
+        if (++preWrite == predelayLength)
+            preWrite = 0;
+        for (size_t d = 0; d < 4; ++d)
+            v = allpass (diffusers[d].data(), diffuserLength[d], diffuserIndex[d], diffusion, v);
+        return v;
+    };
+
+    // SHIMMER's octave-up feedback for one sample: two heads whose distance shrinks by one sample per
+    // sample play the output back an octave up, crossfaded by triangular windows half a cycle apart.
+    const auto shimmerSample = [&]() noexcept
+    {
+        shimmer[(size_t) shimmerWrite] = feed;
+        const double q1 = shimmerPhase;
+        const double q2 = shimmerPhase < 0.5 ? shimmerPhase + 0.5 : shimmerPhase - 0.5;
+        const float head1 = readBehind (shimmer.data(), shimmerLength, shimmerWrite, (1.0 - q1) * grain + 2.0);
+        const float head2 = readBehind (shimmer.data(), shimmerLength, shimmerWrite, (1.0 - q2) * grain + 2.0);
+        float h = (float) (1.0 - std::abs (2.0 * q1 - 1.0)) * head1 + (float) (1.0 - std::abs (2.0 * q2 - 1.0)) * head2;
+        if (++shimmerWrite == shimmerLength)
+            shimmerWrite = 0;
+        shimmerPhase += 1.0 / grain;
+        shimmerPhase -= std::floor (shimmerPhase);
+        shimmerLow += (h - shimmerLow) * shimmerCoef;
+        h -= shimmerLow;
+        return sat (std::clamp (0.55f * h, -3.0f, 3.0f));
+    };
+
+    // Everything that does not depend on the signal is worked out a run ahead, line by line, where the
+    // loops vectorise: the line lengths (size glide and modulation), their decay gains and the ring
+    // places of the interpolated reads. When every line of the run is longer than the run, nothing the
+    // run writes is read inside it, so the lines' inputs are kept and written into the rings at its end.
     constexpr int run = 32;
-    double t[8][run];
-    float gain[8][run];
-    double scale[run], s1[run], s2[run];
+    double scale[run], s1[run], s2[run], t[run];
+    int whole[run];
+    int newer[8][run], older[8][run];
+    float fraction[8][run], gain[8][run];
+    float injected[run], y[8][run], fed[8][run], wetLeft[run], wetRight[run];
 
     for (int start = 0; start < n; start += run)
     {
@@ -296,101 +418,161 @@ void SpaceReverb::processNetwork (const float* inLeft, const float* inRight, flo
             if (modPhaseFast >= 1.0)
                 modPhaseFast -= 1.0;
         }
+        bool settled = true; // the size glide has come to rest: unmodulated lines keep their length
+        for (int i = 1; i < count; ++i)
+            settled = settled && scale[i] == scale[0];
 
-        for (int j = 0; j < 8; ++j)
-            for (int i = 0; i < count; ++i)
-                t[j][i] = std::clamp (base[j] * scale[i] + slow[j] * s1[i] + fast[j] * s2[i], 2.0, longest[j]);
-
-        for (int j = 0; j < 8; ++j)
-            for (int i = 0; i < count; ++i)
-                gain[j][i] = expSmall ((float) (decayPerSample * t[j][i]));
-
-        for (int i = 0; i < count; ++i)
+        // A linear read takes the distance as whole samples and a fraction. A frozen read goes through
+        // a first-order allpass instead and splits the distance as m + d with d in 0.618..1.618, which
+        // keeps its coefficient a = (1 - d) / (1 + d) below 0.24, so a moving distance settles within a
+        // few samples; for it `fraction` holds a.
+        const double split = still ? 0.618 : 0.0;
+        int shortest = INT32_MAX; // the shortest line of the run, whole samples
+        for (size_t j = 0; j < 8; ++j)
         {
-            const int at = start + i;
-            float x = still ? 0.0f : (inputSample (inLeft, at) + inputSample (inRight, at)) * 0.5f;
-
-            if (shimmering)
-            {
-                // Two heads whose distance shrinks by one sample per sample play the output back an
-                // octave up, crossfaded by triangular windows half a cycle apart.
-                shimmer[(size_t) shimmerWrite] = feed;
-                const double q1 = shimmerPhase;
-                const double q2 = shimmerPhase < 0.5 ? shimmerPhase + 0.5 : shimmerPhase - 0.5;
-                const float head1 = readBehind (shimmer.data(), shimmerLength, shimmerWrite, (1.0 - q1) * grain + 2.0);
-                const float head2 = readBehind (shimmer.data(), shimmerLength, shimmerWrite, (1.0 - q2) * grain + 2.0);
-                float h = (float) (1.0 - std::abs (2.0 * q1 - 1.0)) * head1 +
-                          (float) (1.0 - std::abs (2.0 * q2 - 1.0)) * head2;
-                if (++shimmerWrite == shimmerLength)
-                    shimmerWrite = 0;
-                shimmerPhase += 1.0 / grain;
-                shimmerPhase -= std::floor (shimmerPhase);
-                shimmerLow += (h - shimmerLow) * shimmerCoef;
-                h -= shimmerLow;
-                x += sat (std::clamp (0.55f * h, -3.0f, 3.0f));
-            }
-
-            pre[preWrite] = x;
-            int readIndex = preWrite + predelayRead;
-            if (readIndex >= predelayLength)
-                readIndex -= predelayLength;
-            float v = pre[readIndex];
-            if (++preWrite == predelayLength)
-                preWrite = 0;
-
-            for (size_t d = 0; d < 4; ++d)
-            {
-                float& memory = diffuserData[d][diffuserAt[d]];
-                const float out = memory - diffusion * v;
-                memory = v + diffusion * out;
-                if (++diffuserAt[d] == diffuserLength[d])
-                    diffuserAt[d] = 0;
-                v = out;
-            }
-            const float injected = 0.35f * v;
-
-            float y[8];
+            const int span = settled && ! modulated[j] ? 1 : count;
+            for (int i = 0; i < span; ++i)
+                t[i] = std::clamp (base[j] * scale[i] + slow[j] * s1[i] + fast[j] * s2[i], 2.0, longest[j]);
+            const int length = lineLength[j];
+            const int write = writes[j];
+            for (int i = 0; i < span; ++i)
+                whole[i] = (int) (t[i] - split);
+            for (int i = 0; i < span; ++i)
+                fraction[j][i] = (float) (t[i] - whole[i]);
             if (still)
+                for (int i = 0; i < span; ++i)
+                    fraction[j][i] = (1.0f - fraction[j][i]) / (1.0f + fraction[j][i]);
+            else
+                for (int i = 0; i < span; ++i)
+                    gain[j][i] = expSmall ((float) (decayPerSample * t[i]));
+            for (int i = 0; i < span; ++i)
             {
-                // Frozen, the lines are read through an allpass rather than linearly, so the tail
-                // that goes round and round loses nothing at any frequency. Without damping the
-                // low-pass state is the previous read, which is what the allpass recursion needs.
-                for (int j = 0; j < 8; ++j)
-                {
-                    lows[j] = allpassBehind (lineData[j], lineLength[j], writes[j], t[j][i], lows[j]);
-                    y[j] = lows[j];
-                }
+                int at = write + i - whole[i];
+                at += at < 0 ? length : 0;
+                at -= at >= length ? length : 0;
+                newer[j][i] = at;
+                older[j][i] = at == 0 ? length - 1 : at - 1;
+                shortest = std::min (shortest, whole[i]);
+            }
+            if (span < count)
+            {
+                // A line at rest keeps its length: one fraction and gain, and read places that step on
+                // with the write, wrapping at most once in the run.
+                std::fill (fraction[j] + 1, fraction[j] + count, fraction[j][0]);
+                std::fill (gain[j] + 1, gain[j] + count, gain[j][0]);
+                const int first = newer[j][0];
+                for (int i = 1; i < count; ++i)
+                    newer[j][i] = first + i;
+                const int wrap = length - first; // the first i whose place is past the end
+                for (int i = std::max (1, wrap); i < count; ++i)
+                    newer[j][i] -= length;
+                for (int i = 1; i < count; ++i)
+                    older[j][i] = newer[j][i] - 1;
+                if (wrap >= 1 && wrap < count)
+                    older[j][wrap] = length - 1;
+            }
+        }
+        const bool immediate = shortest < count;
+
+        if (! shimmering)
+        {
+            for (int i = 0; i < count; ++i)
+                injected[i] = still ? 0.0f : (inputSample (inLeft, start + i) + inputSample (inRight, start + i)) * 0.5f;
+            if (predelayRead >= count)
+            {
+                // The run goes into the pre-delay first and is read back after: nothing the run reads
+                // lies ahead of what it writes.
+                writeRun (pre, predelayLength, preWrite, injected, count);
+                int readIndex = preWrite + predelayRead;
+                readIndex -= readIndex >= predelayLength ? predelayLength : 0;
+                readRun (pre, predelayLength, readIndex, injected, count);
+                preWrite += count;
+                preWrite -= preWrite >= predelayLength ? predelayLength : 0;
             }
             else
             {
-                for (int j = 0; j < 8; ++j)
+                for (int i = 0; i < count; ++i)
                 {
-                    const float read = readBehind (lineData[j], lineLength[j], writes[j], t[j][i]);
-                    lows[j] += (read - lows[j]) * damping;
-                    y[j] = lows[j] * gain[j][i];
+                    pre[preWrite] = injected[i];
+                    int readIndex = preWrite + predelayRead;
+                    if (readIndex >= predelayLength)
+                        readIndex -= predelayLength;
+                    injected[i] = pre[readIndex];
+                    if (++preWrite == predelayLength)
+                        preWrite = 0;
                 }
             }
+            for (size_t d = 0; d < 4; ++d)
+                allpassRun (diffusers[d].data(), diffuserLength[d], diffuserIndex[d], diffusion, injected, count);
+            for (int i = 0; i < count; ++i)
+                injected[i] *= 0.35f;
+        }
 
-            const float left = 0.3f * (y[0] + y[2] + y[4] + y[6]);
-            const float right = 0.3f * (y[1] + y[3] + y[5] + y[7]);
+        // SHIMMER feeds each sample's output into the next one's input, and a line shorter than the run
+        // reads what the run writes: then every sample is finished before the next one starts.
+        // Otherwise the lines are read for the whole run first and mixed afterwards, sample by sample
+        // the same, in loops that vectorise.
+        const bool perSample = shimmering || immediate;
+        const auto read = [&] (auto first, auto last, int from, int to)
+        {
+            if (still)
+                readLines<first, last, true> (lineData, newer, older, fraction, gain, lows, damping, y, from, to);
+            else
+                readLines<first, last, false> (lineData, newer, older, fraction, gain, lows, damping, y, from, to);
+        };
+        using Zero = std::integral_constant<size_t, 0>;
+        using Four = std::integral_constant<size_t, 4>;
+        using Eight = std::integral_constant<size_t, 8>;
 
-            hadamard8 (y);
-            for (int r = 0; r < 8; ++r)
+        if (perSample)
+        {
+            for (int i = 0; i < count; ++i)
             {
-                lineData[r][writes[r]] = y[r] + ((r & 1) == 0 ? injected : -injected);
-                if (++writes[r] == lineLength[r])
-                    writes[r] = 0;
+                if (shimmering)
+                {
+                    const float x = (inputSample (inLeft, start + i) + inputSample (inRight, start + i)) * 0.5f;
+                    injected[i] = 0.35f * diffuse (x + shimmerSample());
+                }
+                read (Zero(), Eight(), i, i + 1);
+                mixColumns (y, injected, fed, wetLeft, wetRight, i, i + 1);
+                feed = (wetLeft[i] + wetRight[i]) * 0.5f;
+                if (immediate)
+                    for (size_t r = 0; r < 8; ++r)
+                    {
+                        int at = writes[r] + i;
+                        at -= at >= lineLength[r] ? lineLength[r] : 0;
+                        lineData[r][at] = fed[r][i];
+                    }
             }
+        }
+        else
+        {
+            // Four lines at a time keep their states and ring places in registers.
+            read (Zero(), Four(), 0, count);
+            read (Four(), Eight(), 0, count);
+        }
+        if (! perSample)
+        {
+            mixColumns (y, injected, fed, wetLeft, wetRight, 0, count);
+            feed = (wetLeft[count - 1] + wetRight[count - 1]) * 0.5f;
+        }
 
-            feed = (left + right) * 0.5f;
-            outLeft[at] += level * left;
-            outRight[at] += level * right;
+        for (size_t r = 0; r < 8; ++r)
+        {
+            if (! immediate)
+                writeRun (lineData[r], lineLength[r], writes[r], fed[r], count);
+            writes[r] += count;
+            writes[r] -= writes[r] >= lineLength[r] ? lineLength[r] : 0;
+        }
+
+        for (int i = 0; i < count; ++i)
+        {
+            outLeft[start + i] += level * wetLeft[i];
+            outRight[start + i] += level * wetRight[i];
         }
     }
 
     predelayWrite = preWrite;
-    for (size_t d = 0; d < 4; ++d)
-        diffuserIndex[d] = diffuserAt[d];
     for (size_t j = 0; j < 8; ++j)
     {
         lineWrite[j] = writes[j];

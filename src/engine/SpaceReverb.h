@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/EffectMath.h"
+
 #include <array>
 #include <cstdint>
 #include <vector>
@@ -87,6 +89,8 @@ private:
 
     double modPhase = 0.0;     // line modulation, 0..1
     double modPhaseFast = 0.0; // its second sine at 1.53 times the rate, 0..1
+    SineRotor::Step slowStep, fastStep; // the two sines' steps per sample
+    Memo sizeGlideMemo, shimmerMemo;    // coefficients of the size glide and of SHIMMER's low-pass
     float sizeSmoothed = 0.5f;
 
     // SPRING

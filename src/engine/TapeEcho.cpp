@@ -16,43 +16,61 @@ namespace
 
 constexpr double twoPi = 6.283185307179586;
 
-// 4-point Catmull-Rom between p1 and p2 at fraction x.
-inline float catmullRom (float p0, float p1, float p2, float p3, float x) noexcept
+// The weights of the four points p0..p3 of a 4-point Catmull-Rom read between p1 and p2 at fraction x:
+// p1 + 0.5x(p2 - p0) + x^2(p0 - 2.5p1 + 2p2 - 0.5p3) + x^3(0.5(p3 - p0) + 1.5(p1 - p2)), gathered by
+// point so that both channels share them.
+struct Weights
 {
-    return p1 + 0.5f * x * (p2 - p0) + x * x * (p0 - 2.5f * p1 + 2.0f * p2 - 0.5f * p3) +
-           x * x * x * (0.5f * (p3 - p0) + 1.5f * (p1 - p2));
+    float w0, w1, w2, w3;
+};
+
+inline Weights catmullRomWeights (float x) noexcept
+{
+    const float x2 = x * x, x3 = x2 * x;
+    return { x2 - 0.5f * (x + x3), 1.0f - 2.5f * x2 + 1.5f * x3, 0.5f * x + 2.0f * x2 - 1.5f * x3, 0.5f * (x3 - x2) };
 }
 
+// The place of a read `distance` samples behind `write` in a ring of `length`: the sample at or before
+// the position (p1) and the fraction past it.
 struct Tap
 {
-    int i0, i1, i2, i3;
+    int at;
     float x;
 };
 
-// The four points around a position `distance` samples behind `write` in a ring of `length`.
 inline Tap tapBehind (int write, double distance, int length) noexcept
 {
     double position = (double) write - distance;
     while (position < 0.0)
         position += length;
 
-    int i1 = (int) position;
-    const float x = (float) (position - i1);
-    if (i1 >= length) // rounding of a position a hair below 0
-        i1 -= length;
-
-    Tap t;
-    t.i1 = i1;
-    t.i0 = i1 == 0 ? length - 1 : i1 - 1;
-    t.i2 = i1 + 1 == length ? 0 : i1 + 1;
-    t.i3 = t.i2 + 1 == length ? 0 : t.i2 + 1;
-    t.x = x;
-    return t;
+    int at = (int) position;
+    const float x = (float) (position - at);
+    if (at >= length) // rounding of a position a hair below 0
+        at -= length;
+    return { at, x };
 }
 
-inline float readTap (const float* line, const Tap& t) noexcept
+// The four points around a read place, wrapped around the ring only where they must be.
+inline float readTap (const float* line, int length, int at, const Weights& w) noexcept
 {
-    return catmullRom (line[t.i0], line[t.i1], line[t.i2], line[t.i3], t.x);
+    if (at >= 1 && at + 2 < length)
+    {
+        const float* p = line + at - 1;
+        return w.w0 * p[0] + w.w1 * p[1] + w.w2 * p[2] + w.w3 * p[3];
+    }
+    const int i0 = at == 0 ? length - 1 : at - 1;
+    const int i2 = at + 1 == length ? 0 : at + 1;
+    const int i3 = i2 + 1 == length ? 0 : i2 + 1;
+    return w.w0 * line[i0] + w.w1 * line[at] + w.w2 * line[i2] + w.w3 * line[i3];
+}
+
+// Copies a run of samples into a ring from `write` on, wrapping at `length`.
+inline void writeRun (float* ring, int length, int write, const float* v, int count) noexcept
+{
+    const int first = std::min (count, length - write);
+    std::copy (v, v + first, ring + write);
+    std::copy (v + first, v + count, ring);
 }
 
 } // namespace
@@ -109,13 +127,14 @@ void TapeEcho::process (const float* inLeft, const float* inRight, float* outLef
         delay = target;
 
     // 10 ms glide for DIGITAL, 120 ms for the others: moving the time bends the repeats' pitch.
-    const double glide = 1.0 - std::exp (-1.0 / ((digital ? 0.01 : 0.12) * sr));
+    const double glideSeconds = digital ? 0.01 : 0.12;
+    const double glide = glideMemo.get (glideSeconds, sr, [&] { return 1.0 - std::exp (-1.0 / (glideSeconds * sr)); });
 
     const float toneHz =
         bucket ? std::min (limit (p.toneHz, 200.0f, 16000.0f), 3000.0f) : limit (p.toneHz, 200.0f, 16000.0f);
-    const auto lowCoef = (float) (1.0 - std::exp (-twoPi * toneHz / sr));
+    const auto lowCoef = (float) lowMemo.get (toneHz, sr, [&] { return 1.0 - std::exp (-twoPi * toneHz / sr); });
     const double highHz = digital ? 30.0 : (bucket ? 140.0 : 90.0);
-    const auto highCoef = (float) (1.0 - std::exp (-twoPi * highHz / sr));
+    const auto highCoef = (float) highMemo.get (highHz, sr, [&] { return 1.0 - std::exp (-twoPi * highHz / sr); });
 
     const float wowAmount = limit (p.wow, 0.0f, 1.0f);
     const double wowDepth = digital ? 0.0 : (bucket ? 0.35 * wowAmount : wowAmount);
@@ -144,86 +163,166 @@ void TapeEcho::process (const float* inLeft, const float* inRight, float* outLef
     double slowPhase = wowPhase[0], fastPhase = wowPhase[1];
     float lowL = lowLeft, lowR = lowRight, low2L = low2Left, low2R = low2Right;
     float highL = highLeft, highR = highRight;
-    SineRotor slowWow (twoPi * slowPhase, twoPi * slowStep);
-    SineRotor fastWow (twoPi * fastPhase, twoPi * fastStep);
+    slowWowStep.set (twoPi * slowStep);
+    fastWowStep.set (twoPi * fastStep);
+    SineRotor slowWow (twoPi * slowPhase, slowWowStep);
+    SineRotor fastWow (twoPi * fastPhase, fastWowStep);
     const double maxDistance = (double) (length - 8);
 
-    for (int j = 0; j < n; ++j)
+    // The run is worked in stages: first every sample's read places (the glide, the wow, the REVERSE
+    // heads, none of which depends on the signal), then the reads, the feedback filters and the writes.
+    // When every read of the run lies behind the run's first write, the reads can all go before the
+    // writes; otherwise each sample is read, filtered and written before the next.
+    constexpr int run = 32;
+    int places[2][run];
+    float fractions[2][run], windows[2][run];
+    Weights weights[2][run];
+    float wetLeft[run], wetRight[run], toLeft[run], toRight[run], heardLeft[run], heardRight[run];
+
+    for (int start = 0; start < n;)
     {
-        current += (target - current) * glide;
-
-        float wetLeft, wetRight;
-        if (!reverse)
+        const int count = std::min ({ run, n - start, length }); // a line shorter than a run (absurd rates)
+        double nearest = maxDistance;
+        for (int i = 0; i < count; ++i)
         {
-            double m = current;
-            if (wowDepth > 0.0)
-                m += (slowSamples * slowWow.value() + fastSamples * fastWow.value()) * wowDepth;
+            current += (target - current) * glide;
+            int now = at + i;
+            now -= now >= length ? length : 0;
 
-            const Tap tap = tapBehind (at, std::clamp (m, 1.0, maxDistance), length);
-            wetLeft = readTap (left, tap);
-            wetRight = readTap (right, tap);
+            if (! reverse)
+            {
+                double m = current;
+                if (wowDepth > 0.0)
+                    m += (slowSamples * slowWow.value() + fastSamples * fastWow.value()) * wowDepth;
+                const double distance = std::clamp (m, 1.0, maxDistance);
+                const Tap tap = tapBehind (now, distance, length);
+                places[0][i] = tap.at;
+                fractions[0][i] = tap.x;
+                nearest = std::min (nearest, distance);
+            }
+            else
+            {
+                // Two heads half a cycle apart, each running backwards from 1 to 2D + 1 samples behind
+                // the write under a triangular window.
+                const double span = std::max (64.0, current);
+                const double q1 = heads;
+                const double q2 = heads < 0.5 ? heads + 0.5 : heads - 0.5;
+                const double distance1 = std::clamp (q1 * 2.0 * span + 1.0, 1.0, maxDistance);
+                const double distance2 = std::clamp (q2 * 2.0 * span + 1.0, 1.0, maxDistance);
+                const Tap tap1 = tapBehind (now, distance1, length), tap2 = tapBehind (now, distance2, length);
+                places[0][i] = tap1.at;
+                fractions[0][i] = tap1.x;
+                places[1][i] = tap2.at;
+                fractions[1][i] = tap2.x;
+                windows[0][i] = (float) (1.0 - std::abs (2.0 * q1 - 1.0));
+                windows[1][i] = (float) (1.0 - std::abs (2.0 * q2 - 1.0));
+                nearest = std::min (nearest, std::min (distance1, distance2));
+                heads += 1.0 / span;
+                heads -= std::floor (heads);
+            }
+
+            slowPhase += slowStep;
+            if (slowPhase >= 1.0)
+                slowPhase -= 1.0;
+            fastPhase += fastStep;
+            if (fastPhase >= 1.0)
+                fastPhase -= 1.0;
+            slowWow.advance();
+            fastWow.advance();
+        }
+        // A read reaches at most 2 samples past its place: behind the run's first write when the place
+        // is more than the run's length back.
+        const bool readsFirst = nearest >= (double) (count + 2);
+        for (int h = 0; h < (reverse ? 2 : 1); ++h)
+            for (int i = 0; i < count; ++i)
+                weights[h][i] = catmullRomWeights (fractions[h][i]);
+
+        const auto readSample = [&] (int i) noexcept
+        {
+            const int at1 = places[0][i];
+            const Weights& w1 = weights[0][i];
+            if (! reverse)
+            {
+                wetLeft[i] = readTap (left, length, at1, w1);
+                wetRight[i] = readTap (right, length, at1, w1);
+            }
+            else
+            {
+                const int at2 = places[1][i];
+                const Weights& w2 = weights[1][i];
+                wetLeft[i] = windows[0][i] * readTap (left, length, at1, w1) + windows[1][i] * readTap (left, length, at2, w2);
+                wetRight[i] = windows[0][i] * readTap (right, length, at1, w1) + windows[1][i] * readTap (right, length, at2, w2);
+            }
+        };
+
+        // The feedback filters and what goes back into the lines.
+        const auto filterSample = [&] (int i) noexcept
+        {
+            lowL += (wetLeft[i] - lowL) * lowCoef;
+            lowR += (wetRight[i] - lowR) * lowCoef;
+            float toneLeft = lowL, toneRight = lowR;
+            if (bucket)
+            {
+                low2L += (lowL - low2L) * lowCoef;
+                low2R += (lowR - low2R) * lowCoef;
+                toneLeft = low2L;
+                toneRight = low2R;
+            }
+            highL += (toneLeft - highL) * highCoef;
+            highR += (toneRight - highR) * highCoef;
+            const float filteredLeft = toneLeft - highL;
+            const float filteredRight = toneRight - highR;
+            const float repeatLeft = repeat (filteredLeft);
+            const float repeatRight = repeat (filteredRight);
+
+            const float a = inputSample (inLeft, start + i);
+            const float b = inputSample (inRight, start + i);
+            if (p.pingPong)
+            {
+                // The input enters the left line only, so repeats alternate left, right, left...
+                toLeft[i] = (a + b) * 0.5f + repeatRight;
+                toRight[i] = repeatLeft;
+            }
+            else
+            {
+                toLeft[i] = a + repeatLeft;
+                toRight[i] = b + repeatRight;
+            }
+            heardLeft[i] = bucket ? filteredLeft : wetLeft[i];
+            heardRight[i] = bucket ? filteredRight : wetRight[i];
+        };
+
+        if (readsFirst)
+        {
+            for (int i = 0; i < count; ++i)
+                readSample (i);
+            for (int i = 0; i < count; ++i)
+                filterSample (i);
+            writeRun (left, length, at, toLeft, count);
+            writeRun (right, length, at, toRight, count);
         }
         else
         {
-            // Two heads half a cycle apart, each running backwards from 1 to 2D + 1 samples behind the
-            // write under a triangular window.
-            const double span = std::max (64.0, current);
-            const double q1 = heads;
-            const double q2 = heads < 0.5 ? heads + 0.5 : heads - 0.5;
-            const Tap head1 = tapBehind (at, std::clamp (q1 * 2.0 * span + 1.0, 1.0, maxDistance), length);
-            const Tap head2 = tapBehind (at, std::clamp (q2 * 2.0 * span + 1.0, 1.0, maxDistance), length);
-            const auto window1 = (float) (1.0 - std::abs (2.0 * q1 - 1.0));
-            const auto window2 = (float) (1.0 - std::abs (2.0 * q2 - 1.0));
-            wetLeft = window1 * readTap (left, head1) + window2 * readTap (left, head2);
-            wetRight = window1 * readTap (right, head1) + window2 * readTap (right, head2);
-            heads += 1.0 / span;
-            heads -= std::floor (heads);
+            for (int i = 0; i < count; ++i)
+            {
+                readSample (i);
+                filterSample (i);
+                int now = at + i;
+                now -= now >= length ? length : 0;
+                left[now] = toLeft[i];
+                right[now] = toRight[i];
+            }
         }
 
-        lowL += (wetLeft - lowL) * lowCoef;
-        lowR += (wetRight - lowR) * lowCoef;
-        float toneLeft = lowL, toneRight = lowR;
-        if (bucket)
+        for (int i = 0; i < count; ++i)
         {
-            low2L += (lowL - low2L) * lowCoef;
-            low2R += (lowR - low2R) * lowCoef;
-            toneLeft = low2L;
-            toneRight = low2R;
-        }
-        highL += (toneLeft - highL) * highCoef;
-        highR += (toneRight - highR) * highCoef;
-        const float filteredLeft = toneLeft - highL;
-        const float filteredRight = toneRight - highR;
-        const float repeatLeft = repeat (filteredLeft);
-        const float repeatRight = repeat (filteredRight);
-
-        const float a = inputSample (inLeft, j);
-        const float b = inputSample (inRight, j);
-        if (p.pingPong)
-        {
-            // The input enters the left line only, so repeats alternate left, right, left...
-            left[at] = (a + b) * 0.5f + repeatRight;
-            right[at] = repeatLeft;
-        }
-        else
-        {
-            left[at] = a + repeatLeft;
-            right[at] = b + repeatRight;
+            outLeft[start + i] += level * heardLeft[i];
+            outRight[start + i] += level * heardRight[i];
         }
 
-        outLeft[j] += level * (bucket ? filteredLeft : wetLeft);
-        outRight[j] += level * (bucket ? filteredRight : wetRight);
-
-        if (++at == length)
-            at = 0;
-        slowPhase += slowStep;
-        if (slowPhase >= 1.0)
-            slowPhase -= 1.0;
-        fastPhase += fastStep;
-        if (fastPhase >= 1.0)
-            fastPhase -= 1.0;
-        slowWow.advance();
-        fastWow.advance();
+        at += count;
+        at -= at >= length ? length : 0;
+        start += count;
     }
 
     write = at;

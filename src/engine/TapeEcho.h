@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/EffectMath.h"
+
 #include <vector>
 
 namespace vorn
@@ -50,6 +52,8 @@ private:
     int write = 0;
     double delay = 0.0;                      // current delay in samples; 0 means "start at the target"
     double wowPhase[2] = {};                 // slow and fast wow, 0..1
+    SineRotor::Step slowWowStep, fastWowStep; // the two wows' steps per sample
+    Memo glideMemo, lowMemo, highMemo;        // the delay glide's and the two filters' coefficients
     float lowLeft = 0.0f, lowRight = 0.0f;   // tone low-pass
     float highLeft = 0.0f, highRight = 0.0f; // feedback high-pass
     float low2Left = 0.0f, low2Right = 0.0f; // BUCKET's second tone pole

@@ -9,9 +9,11 @@
 // taken from a Hann-windowed FFT. No audio is stored.
 //
 // Tolerance: a value whose reference or rendered level lies above -60 dB must match within 0.05 dB; one
-// between -100 and -60 dB within 1 dB; below -100 dB anything passes. A float summed in another order
-// or a sine polynomial accurate to 2e-7 moves a level by about 1e-5 dB; a changed formula, constant,
-// time or stage order moves it by tenths of a dB or more.
+// between -100 and -60 dB within 1 dB; below -100 dB anything passes. Floats summed in another order
+// and a sine polynomial accurate to 2e-7 move the levels by thousandths of a dB (the whole library built
+// with fused multiply-adds: at most 0.003 dB in a frame, 0.016 dB in a band near -60 dB); a constant of
+// the filter, an envelope, the SPRING, PARTICLE, FM or TILT changed by 2 to 10 %, or BOWL and SUB/AIR
+// swapped, moves values by 0.055 dB to several dB.
 //
 // Regenerate the fixtures (only after a change of sound that is meant, and say so in the commit):
 //

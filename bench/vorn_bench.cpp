@@ -1,8 +1,8 @@
 // Renders factory presets at 48 kHz in blocks of 512 samples (or --block N) on this thread and reports, per
-// preset, how many seconds of audio one second of this thread's CPU time renders, and how the slowest block
-// compares with the median block. --stress puts the heaviest ordinary patch on top of each preset: all six
-// lines, BOWL at 16 modes with doublets, SPACE as SPRING, ECHO, BREAK and the EQ. --long runs the long
-// render of a dense patch and its checks.
+// preset, how many seconds of audio one second of this thread's CPU time renders, and (from a second render
+// timed block by block) how the slowest block compares with the median block. --stress puts the heaviest
+// ordinary patch on top of each preset: all six lines, BOWL at 16 modes with doublets, SPACE as SPRING,
+// ECHO, BREAK and the EQ. --long runs the long render of a dense patch and its checks.
 #include "LongRender.h"
 #include "OfflineRender.h"
 
@@ -46,6 +46,7 @@ struct Result
 {
     double rtf;
     double worstOverMedian;
+    size_t worstBlock; // counting from 0; the first block also pays for cold caches
 };
 
 // All six lines on with their own sources, BOWL at its most modes with doublets, SPACE as SPRING, ECHO,
@@ -71,28 +72,42 @@ Result bench (int preset, double seconds, int blockSize, const std::vector<std::
     settings.sets = sets;
     settings.rate = rate;
     settings.block = blockSize;
-    tools::OfflineInstrument instrument (settings);
 
     const auto blocks = (size_t) std::max (1.0, std::ceil (seconds * rate / blockSize));
-    std::vector<double> blockSeconds;
-    blockSeconds.reserve (blocks);
     juce::AudioBuffer<float> buffer (2, blockSize);
 
+    // The speed from one reading of the clock before and one after the whole render: reading this
+    // thread's CPU clock costs about a microsecond, which around every block of 32 samples would be
+    // counted against the instrument.
     double total = 0.0;
-    for (size_t b = 0; b < blocks; ++b)
     {
+        tools::OfflineInstrument instrument (settings);
         const double start = threadSeconds();
-        instrument.render (buffer);
-        const double spent = threadSeconds() - start;
-        blockSeconds.push_back (spent);
-        total += spent;
+        for (size_t b = 0; b < blocks; ++b)
+            instrument.render (buffer);
+        total = threadSeconds() - start;
     }
 
-    const double worst = *std::max_element (blockSeconds.begin(), blockSeconds.end());
+    // The blocks' spread from a second, identical render that times every block.
+    std::vector<double> blockSeconds;
+    blockSeconds.reserve (blocks);
+    {
+        tools::OfflineInstrument instrument (settings);
+        for (size_t b = 0; b < blocks; ++b)
+        {
+            const double start = threadSeconds();
+            instrument.render (buffer);
+            blockSeconds.push_back (threadSeconds() - start);
+        }
+    }
+
+    const auto worstAt = std::max_element (blockSeconds.begin(), blockSeconds.end());
+    const double worst = *worstAt;
+    const auto worstBlock = (size_t) (worstAt - blockSeconds.begin());
     std::nth_element (blockSeconds.begin(), blockSeconds.begin() + (long) blocks / 2, blockSeconds.end());
     const double median = std::max (blockSeconds[blocks / 2], 1.0e-9); // the clock counts nanoseconds
     const double audio = (double) blocks * blockSize / rate;
-    return { audio / std::max (total, 1.0e-9), worst / median };
+    return { audio / std::max (total, 1.0e-9), worst / median, worstBlock };
 }
 
 } // namespace
@@ -175,8 +190,9 @@ int main (int argc, char* argv[])
     {
         const int n = presets[k];
         const auto r = bench (n, seconds, blockSize, sets);
-        std::printf ("preset %d %s%s, %d-sample blocks: %.1f x real time, worst block %.1f x median\n", n,
-                     names[n].toRawUTF8(), stress ? " + stress" : "", blockSize, r.rtf, r.worstOverMedian);
+        std::printf ("preset %d %s%s, %d-sample blocks: %.1f x real time, worst block %.1f x median (block %zu)\n", n,
+                     names[n].toRawUTF8(), stress ? " + stress" : "", blockSize, r.rtf, r.worstOverMedian,
+                     r.worstBlock);
         std::fflush (stdout);
         minRtf = k == 0 ? r.rtf : std::min (minRtf, r.rtf);
     }

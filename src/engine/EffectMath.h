@@ -175,6 +175,36 @@ public:
     {
     }
 
+    // A rotor kept from call to call: it goes on from where it stopped and is set again from its phase
+    // (exact sin and cos) only after `reanchorSamples` of turning, or when its step changes.
+    SineRotor() noexcept : SineRotor (0.0, 0.0) {}
+
+    static constexpr int reanchorSamples = 1 << 16;
+
+    void carryOn (double phaseRadians, const Step& step, int samples) noexcept
+    {
+        if (age >= reanchorSamples || stepSin != step.s || stepCos != step.c)
+        {
+            s = std::sin (phaseRadians);
+            c = std::cos (phaseRadians);
+            stepSin = step.s;
+            stepCos = step.c;
+            age = 0;
+        }
+        age += samples;
+    }
+
+    // The next call sets the rotor from its phase again (after its phase was reset, or while the rotor
+    // was not turned with it).
+    void forget() noexcept { age = reanchorSamples; }
+
+    // Takes the sine and cosine a copy of this rotor turned to.
+    void keepTurning (const SineRotor& turned) noexcept
+    {
+        s = turned.s;
+        c = turned.c;
+    }
+
     double value() const noexcept { return s; }
 
     void advance() noexcept
@@ -186,6 +216,7 @@ public:
 
 private:
     double s, c, stepSin, stepCos;
+    int age = reanchorSamples; // samples turned since the rotor was last set from its phase
 };
 
 } // namespace vorn

@@ -15,6 +15,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 namespace vorn::sarvel
@@ -330,6 +331,13 @@ private:
         double ratio = 1.0, log2Ratio = 0.0;
     };
     RatioCache ratioCache[numLines];
+
+    // Each line's 2^(OCTAVE + DETUNE / 1200) for the octaves it was last worked out for.
+    struct OctaveCache
+    {
+        double octaves = std::numeric_limits<double>::quiet_NaN(), factor = 1.0;
+    };
+    OctaveCache octaveCache[numLines];
 
     // One piece of at most maxBlock samples whose first sample is sample `offset` of the MIDI's timeline;
     // `events` walks the MIDI once across the whole call to `process`.

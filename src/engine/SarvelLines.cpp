@@ -111,7 +111,7 @@ void refreshEnvelope (SarvelEngine::Line& line, float a, float d, float s, float
     line.smoothReleaseCoef = decayCoef (6.9f, r, line.smoothRate);
 }
 
-float stepEnvelope (SarvelEngine::Line& line) noexcept
+forcedinline float stepEnvelope (SarvelEngine::Line& line) noexcept
 {
     if (line.usePunch == 1)
     {
@@ -200,6 +200,23 @@ float stepEnvelope (SarvelEngine::Line& line) noexcept
 inline bool hasTwin (int source) noexcept
 {
     return source == sourceSine || source == sourceFm || source == sourceRing || source == sourceBand;
+}
+
+// A line's sub-chunk into the dry sum and, by its sends, into the ECHO and SPACE buses: all six in one
+// loop, which vectorises.
+void addToBuses (const float* __restrict left, const float* __restrict right, int n, float echoSend, float spaceSend,
+                 float* __restrict dryL, float* __restrict dryR, float* __restrict echoL, float* __restrict echoR,
+                 float* __restrict spaceL, float* __restrict spaceR) noexcept
+{
+    for (int i = 0; i < n; ++i)
+    {
+        dryL[i] += left[i];
+        dryR[i] += right[i];
+        echoL[i] += left[i] * echoSend;
+        echoR[i] += right[i] * echoSend;
+        spaceL[i] += left[i] * spaceSend;
+        spaceR[i] += right[i] * spaceSend;
+    }
 }
 
 } // namespace
@@ -376,8 +393,14 @@ bool SarvelEngine::renderLine (int l, int start, int n)
     const double spreadExponent = 1.0 + 0.5 * std::clamp ((double) mod.spread, -1.0, 1.0);
     const int ratioSet = readInt (values[ratio_set]);
     const int ownPlace = readInt (value (LineParam::ratio));
-    const double octaveFactor =
-        std::exp2 ((double) readInt (value (LineParam::octave)) + (double) value (LineParam::detune) / 1200.0);
+    const double octaves = (double) readInt (value (LineParam::octave)) + (double) value (LineParam::detune) / 1200.0;
+    auto& cachedOctave = octaveCache[l];
+    if (! (cachedOctave.octaves == octaves))
+    {
+        cachedOctave.octaves = octaves;
+        cachedOctave.factor = std::exp2 (octaves);
+    }
+    const double octaveFactor = cachedOctave.factor;
     const bool locked = readBool (value (LineParam::lock));
     if (locked)
     {
@@ -507,30 +530,62 @@ bool SarvelEngine::renderLine (int l, int start, int n)
         character2At[maxSubChunk];
     const float fadeStep = (float) (1.0 / (0.02 * sr)) * (isOn ? 1.0f : -1.0f); // 20 ms
 
-    for (int i = 0; i < n; ++i)
+    // A line whose fade, hold, envelope, twin and split ramps and CHARACTER 2 all rest for the whole
+    // sub-chunk: only its pitch glides, the rest is one value per control (the same numbers as the
+    // loop below gives).
+    const bool envelopeResting = line.usePunch == 1
+                                     ? (line.punchStage == 3 || line.punchStage == 0)
+                                     : (line.smoothStage == 0 || (line.smoothStage == 3 && line.envValue == line.smoothSustain));
+    const bool resting = (isOn ? line.onFade == 1.0f : line.onFade == 0.0f) && (line.hold <= 0 || line.hold > n)
+                         && envelopeResting && ! rampsRun && line.character2 == char2Target;
+    if (resting)
     {
-        line.frequency = i == n - 1 ? line.targetFrequency : line.frequency * glide;
-        frequencyAt[i] = line.frequency;
-
-        line.onFade = std::clamp (line.onFade + fadeStep, 0.0f, 1.0f);
-        fadeAt[i] = line.onFade;
-
-        if (line.hold > 0 && --line.hold == 0 && line.lastPlay != playDrone)
-            letGo (line);
-
-        envelopeAt[i] = stepEnvelope (line);
-
-        if (rampsRun)
+        double frequency = line.frequency;
+        for (int i = 0; i < n - 1; ++i)
         {
-            line.twinAmount = std::clamp (line.twinAmount + (twinOn ? smoothStep : -smoothStep), 0.0f, 1.0f);
-            line.splitAmount = std::clamp (line.splitAmount + (splitOn ? smoothStep : -smoothStep), 0.0f, 1.0f);
+            frequency *= glide;
+            frequencyAt[i] = frequency;
         }
-        twinAt[i] = line.twinAmount;
-        splitAt[i] = line.splitAmount;
+        frequency = line.targetFrequency;
+        frequencyAt[n - 1] = frequency;
+        line.frequency = frequency;
 
-        if (line.character2 != char2Target)
-            smoothToward (line.character2, char2Target, smoothCoef);
-        character2At[i] = line.character2;
+        const float e = stepEnvelope (line); // a resting envelope gives one value (PUNCH's sustain settles at once)
+        std::fill (envelopeAt, envelopeAt + n, e);
+        std::fill (fadeAt, fadeAt + n, line.onFade);
+        std::fill (twinAt, twinAt + n, line.twinAmount);
+        std::fill (splitAt, splitAt + n, line.splitAmount);
+        std::fill (character2At, character2At + n, line.character2);
+        if (line.hold > 0)
+            line.hold -= n;
+    }
+    else
+    {
+        for (int i = 0; i < n; ++i)
+        {
+            line.frequency = i == n - 1 ? line.targetFrequency : line.frequency * glide;
+            frequencyAt[i] = line.frequency;
+
+            line.onFade = std::clamp (line.onFade + fadeStep, 0.0f, 1.0f);
+            fadeAt[i] = line.onFade;
+
+            if (line.hold > 0 && --line.hold == 0 && line.lastPlay != playDrone)
+                letGo (line);
+
+            envelopeAt[i] = stepEnvelope (line);
+
+            if (rampsRun)
+            {
+                line.twinAmount = std::clamp (line.twinAmount + (twinOn ? smoothStep : -smoothStep), 0.0f, 1.0f);
+                line.splitAmount = std::clamp (line.splitAmount + (splitOn ? smoothStep : -smoothStep), 0.0f, 1.0f);
+            }
+            twinAt[i] = line.twinAmount;
+            splitAt[i] = line.splitAmount;
+
+            if (line.character2 != char2Target)
+                smoothToward (line.character2, char2Target, smoothCoef);
+            character2At[i] = line.character2;
+        }
     }
 
     // The source
@@ -610,12 +665,9 @@ bool SarvelEngine::renderLine (int l, int start, int n)
     // Sends after level, envelope and pan
     const float echoSend = value (LineParam::echo_send);
     const float spaceSend = value (LineParam::space_send);
-    juce::FloatVectorOperations::add (dryBus.getWritePointer (0, start), left, n);
-    juce::FloatVectorOperations::add (dryBus.getWritePointer (1, start), right, n);
-    juce::FloatVectorOperations::addWithMultiply (echoBus.getWritePointer (0, start), left, echoSend, n);
-    juce::FloatVectorOperations::addWithMultiply (echoBus.getWritePointer (1, start), right, echoSend, n);
-    juce::FloatVectorOperations::addWithMultiply (spaceBus.getWritePointer (0, start), left, spaceSend, n);
-    juce::FloatVectorOperations::addWithMultiply (spaceBus.getWritePointer (1, start), right, spaceSend, n);
+    addToBuses (left, right, n, echoSend, spaceSend, dryBus.getWritePointer (0, start), dryBus.getWritePointer (1, start),
+                echoBus.getWritePointer (0, start), echoBus.getWritePointer (1, start),
+                spaceBus.getWritePointer (0, start), spaceBus.getWritePointer (1, start));
 
     const float bowlSend = finiteOrZero (values[a_bowl_send + l]);
     if (readBool (values[bowl_on]) && bowlSend > 0.0f)

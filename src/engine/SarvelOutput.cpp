@@ -481,14 +481,16 @@ void SarvelEngine::renderOutput (juce::AudioBuffer<float>& out, int numSamples, 
         const auto k = (float) brightMemo.get (sr, 0.0,
                                                [sr] { return 1.0 - std::exp (-twoPi * std::min (0.45 * sr, 1500.0) / sr); });
         float high = 0.0f, all = 0.0f;
+        float low = brightLow; // in a local: the compiler need not fear the output writes change it
         for (int i = 0; i < n; ++i)
         {
             const float m = (left[i] + right[i]) * 0.5f;
-            brightLow += (m - brightLow) * k;
-            const float above = m - brightLow;
+            low += (m - low) * k;
+            const float above = m - low;
             high += above * above;
             all += m * m;
         }
+        brightLow = low;
         const float r = (float) std::min (1.0, n / (0.25 * sr));
         brightEnergy[0] += (high - brightEnergy[0]) * r;
         brightEnergy[1] += (all - brightEnergy[1]) * r;

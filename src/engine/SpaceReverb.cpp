@@ -215,12 +215,20 @@ void SpaceReverb::prepare (double newSampleRate)
 
     shimmer.assign ((size_t) (0.1 * sr) + 8, 0.0f);
 
+    touched = 0;
     reset();
 }
 
 void SpaceReverb::reset() noexcept
 {
-    auto zero = [] (std::vector<float>& v) { std::fill (v.begin(), v.end(), 0.0f); };
+    // Every memory is written one slot after another from its start on (the dispersion rings within
+    // their first 32 samples), so past what the samples since the last silence reached it still holds
+    // zeros.
+    const auto zero = [this] (std::vector<float>& v)
+    {
+        const auto dirty = (long) std::min (touched, v.size());
+        std::fill (v.begin(), v.begin() + dirty, 0.0f);
+    };
 
     zero (predelay);
     predelayWrite = 0;
@@ -233,6 +241,8 @@ void SpaceReverb::reset() noexcept
     lineLow.fill (0.0f);
     modPhase = 0.0;
     modPhaseFast = 0.0;
+    slowRotor.forget();
+    fastRotor.forget();
 
     for (auto& spring : springs)
     {
@@ -243,7 +253,8 @@ void SpaceReverb::reset() noexcept
         spring.step = 0.0f;
         spring.countdown = 0;
     }
-    zero (dispersion);
+    if (touched > 0)
+        std::fill (dispersion.begin(), dispersion.end(), 0.0f);
     dispersionIndex = 0;
     zero (drip);
     dripWrite = 0;
@@ -259,6 +270,7 @@ void SpaceReverb::reset() noexcept
     shimmerPhase = 0.0;
     feed = 0.0f;
     shimmerLow = 0.0f;
+    touched = 0;
 }
 
 int SpaceReverb::predelaySamples (float predelayMs) const noexcept
@@ -282,6 +294,7 @@ void SpaceReverb::process (const float* inLeft, const float* inRight, float* out
         kind = k;
         reset();
     }
+    touched = std::min (touched + (size_t) n, (size_t) 1 << 30);
 
     if (k == springKind)
         processSpring (inLeft, inRight, outLeft, outRight, n, p);
@@ -347,8 +360,9 @@ void SpaceReverb::processNetwork (const float* inLeft, const float* inRight, flo
     const double modStep = (cloud ? 0.17 : 0.31) / sr;
     slowStep.set (twoPi * modStep);
     fastStep.set (twoPi * 1.53 * modStep);
-    SineRotor slowSine (twoPi * modPhase, slowStep);
-    SineRotor fastSine (twoPi * modPhaseFast + 1.1, fastStep);
+    slowRotor.carryOn (twoPi * modPhase, slowStep, n);
+    fastRotor.carryOn (twoPi * modPhaseFast + 1.1, fastStep, n);
+    SineRotor slowSine = slowRotor, fastSine = fastRotor; // in locals for the loop
 
     const double grain = 0.045 * sr; // SHIMMER's head cycle, samples
     const auto shimmerCoef = (float) shimmerMemo.get (sr, 0.0, [sr] { return 1.0 - std::exp (-twoPi * 300.0 / sr); });
@@ -397,6 +411,7 @@ void SpaceReverb::processNetwork (const float* inLeft, const float* inRight, flo
     int whole[run];
     int newer[8][run], older[8][run];
     float fraction[8][run], gain[8][run];
+    int constantFor[8] = {}; // a run length when a line's fraction and gain rows hold one value each
     float injected[run], y[8][run], fed[8][run], wetLeft[run], wetRight[run];
 
     for (int start = 0; start < n; start += run)
@@ -430,22 +445,55 @@ void SpaceReverb::processNetwork (const float* inLeft, const float* inRight, flo
         int shortest = INT32_MAX; // the shortest line of the run, whole samples
         for (size_t j = 0; j < 8; ++j)
         {
-            const int span = settled && ! modulated[j] ? 1 : count;
-            for (int i = 0; i < span; ++i)
-                t[i] = std::clamp (base[j] * scale[i] + slow[j] * s1[i] + fast[j] * s2[i], 2.0, longest[j]);
             const int length = lineLength[j];
             const int write = writes[j];
-            for (int i = 0; i < span; ++i)
+            if (settled && ! modulated[j])
+            {
+                // A line at rest keeps its length: one whole, fraction and gain for the run, and read
+                // places that step on with the write, wrapping at most once.
+                const double at0 = std::clamp (base[j] * scale[0] + slow[j] * s1[0] + fast[j] * s2[0], 2.0, longest[j]);
+                const int back = (int) (at0 - split);
+                float f = (float) (at0 - back);
+                if (still)
+                    f = (1.0f - f) / (1.0f + f);
+                const float g = still ? 1.0f : expSmall ((float) (decayPerSample * at0)); // unused while still
+                if (! (constantFor[j] == count && fraction[j][0] == f && gain[j][0] == g))
+                {
+                    std::fill (fraction[j], fraction[j] + count, f);
+                    std::fill (gain[j], gain[j] + count, g);
+                    constantFor[j] = count;
+                }
+                int first = write - back;
+                first += first < 0 ? length : 0;
+                for (int i = 0; i < count; ++i)
+                    newer[j][i] = first + i;
+                const int wrap = length - first; // the first i whose place is past the end
+                for (int i = std::max (0, wrap); i < count; ++i)
+                    newer[j][i] -= length;
+                for (int i = 0; i < count; ++i)
+                    older[j][i] = newer[j][i] - 1;
+                if (first == 0)
+                    older[j][0] = length - 1;
+                if (wrap >= 1 && wrap < count)
+                    older[j][wrap] = length - 1;
+                shortest = std::min (shortest, back);
+                continue;
+            }
+
+            constantFor[j] = 0;
+            for (int i = 0; i < count; ++i)
+                t[i] = std::clamp (base[j] * scale[i] + slow[j] * s1[i] + fast[j] * s2[i], 2.0, longest[j]);
+            for (int i = 0; i < count; ++i)
                 whole[i] = (int) (t[i] - split);
-            for (int i = 0; i < span; ++i)
+            for (int i = 0; i < count; ++i)
                 fraction[j][i] = (float) (t[i] - whole[i]);
             if (still)
-                for (int i = 0; i < span; ++i)
+                for (int i = 0; i < count; ++i)
                     fraction[j][i] = (1.0f - fraction[j][i]) / (1.0f + fraction[j][i]);
             else
-                for (int i = 0; i < span; ++i)
+                for (int i = 0; i < count; ++i)
                     gain[j][i] = expSmall ((float) (decayPerSample * t[i]));
-            for (int i = 0; i < span; ++i)
+            for (int i = 0; i < count; ++i)
             {
                 int at = write + i - whole[i];
                 at += at < 0 ? length : 0;
@@ -453,23 +501,6 @@ void SpaceReverb::processNetwork (const float* inLeft, const float* inRight, flo
                 newer[j][i] = at;
                 older[j][i] = at == 0 ? length - 1 : at - 1;
                 shortest = std::min (shortest, whole[i]);
-            }
-            if (span < count)
-            {
-                // A line at rest keeps its length: one fraction and gain, and read places that step on
-                // with the write, wrapping at most once in the run.
-                std::fill (fraction[j] + 1, fraction[j] + count, fraction[j][0]);
-                std::fill (gain[j] + 1, gain[j] + count, gain[j][0]);
-                const int first = newer[j][0];
-                for (int i = 1; i < count; ++i)
-                    newer[j][i] = first + i;
-                const int wrap = length - first; // the first i whose place is past the end
-                for (int i = std::max (1, wrap); i < count; ++i)
-                    newer[j][i] -= length;
-                for (int i = 1; i < count; ++i)
-                    older[j][i] = newer[j][i] - 1;
-                if (wrap >= 1 && wrap < count)
-                    older[j][wrap] = length - 1;
             }
         }
         const bool immediate = shortest < count;
@@ -578,6 +609,8 @@ void SpaceReverb::processNetwork (const float* inLeft, const float* inRight, flo
         lineWrite[j] = writes[j];
         lineLow[j] = lows[j];
     }
+    slowRotor.keepTurning (slowSine);
+    fastRotor.keepTurning (fastSine);
 }
 
 } // namespace vorn

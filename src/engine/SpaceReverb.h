@@ -90,6 +90,7 @@ private:
     double modPhase = 0.0;     // line modulation, 0..1
     double modPhaseFast = 0.0; // its second sine at 1.53 times the rate, 0..1
     SineRotor::Step slowStep, fastStep; // the two sines' steps per sample
+    SineRotor slowRotor, fastRotor;     // the two sines, carried from call to call
     Memo sizeGlideMemo, shimmerMemo;    // coefficients of the size glide and of SHIMMER's low-pass
     float sizeSmoothed = 0.5f;
 
@@ -119,6 +120,7 @@ private:
     float shimmerLow = 0.0f; // 300 Hz low-pass, subtracted to keep the octave bright
 
     int kind = hallKind;
+    size_t touched = 0; // samples processed since the memories were last silent (capped)
 
     void processNetwork (const float* inLeft, const float* inRight, float* outLeft, float* outRight, int n,
                          const Params& p) noexcept;

@@ -52,6 +52,14 @@ inline Tap tapBehind (int write, double distance, int length) noexcept
 }
 
 // The four points around a read place, wrapped around the ring only where they must be.
+// The soft saturator written without branches, so that a loop of them vectorises; the value is
+// already within -3..3.
+inline float saturate (float v) noexcept
+{
+    const float v2 = v * v;
+    return v * (v2 + 27.0f) / (9.0f * v2 + 27.0f);
+}
+
 inline float readTap (const float* line, int length, int at, const Weights& w) noexcept
 {
     if (at >= 1 && at + 2 < length)
@@ -81,13 +89,18 @@ void TapeEcho::prepare (double newSampleRate)
     const auto length = (size_t) (4.0 * sampleRate) + 16;
     lineLeft.assign (length, 0.0f);
     lineRight.assign (length, 0.0f);
+    written = 0;
     clearState();
 }
 
 void TapeEcho::reset() noexcept
 {
-    std::fill (lineLeft.begin(), lineLeft.end(), 0.0f);
-    std::fill (lineRight.begin(), lineRight.end(), 0.0f);
+    // The lines are written one sample after another from the start on, so past what was written since
+    // they were last silent they still hold zeros.
+    const auto dirty = (long) std::min (written, lineLeft.size());
+    std::fill (lineLeft.begin(), lineLeft.begin() + dirty, 0.0f);
+    std::fill (lineRight.begin(), lineRight.begin() + dirty, 0.0f);
+    written = 0;
     clearState();
 }
 
@@ -96,6 +109,8 @@ void TapeEcho::clearState() noexcept
     write = 0;
     delay = 0.0;
     wowPhase[0] = wowPhase[1] = 0.0;
+    slowRotor.forget();
+    fastRotor.forget();
     lowLeft = lowRight = 0.0f;
     highLeft = highRight = 0.0f;
     low2Left = low2Right = 0.0f;
@@ -117,6 +132,8 @@ void TapeEcho::process (const float* inLeft, const float* inRight, float* outLef
         type = t;
         reset();
     }
+
+    written = std::min (written + (size_t) n, lineLeft.size());
 
     const bool digital = t == digitalType, bucket = t == bucketType, reverse = t == reverseType;
     const double sr = sampleRate;
@@ -165,8 +182,18 @@ void TapeEcho::process (const float* inLeft, const float* inRight, float* outLef
     float highL = highLeft, highR = highRight;
     slowWowStep.set (twoPi * slowStep);
     fastWowStep.set (twoPi * fastStep);
-    SineRotor slowWow (twoPi * slowPhase, slowWowStep);
-    SineRotor fastWow (twoPi * fastPhase, fastWowStep);
+    if (wowDepth > 0.0)
+    {
+        slowRotor.carryOn (twoPi * slowPhase, slowWowStep, n);
+        fastRotor.carryOn (twoPi * fastPhase, fastWowStep, n);
+    }
+    else
+    {
+        // not turned below: set from the phases again when the wow comes back
+        slowRotor.forget();
+        fastRotor.forget();
+    }
+    SineRotor slowWow = slowRotor, fastWow = fastRotor; // in locals for the loop
     const double maxDistance = (double) (length - 8);
 
     // The run is worked in stages: first every sample's read places (the glide, the wow, the REVERSE
@@ -178,6 +205,8 @@ void TapeEcho::process (const float* inLeft, const float* inRight, float* outLef
     float fractions[2][run], windows[2][run];
     Weights weights[2][run];
     float wetLeft[run], wetRight[run], toLeft[run], toRight[run], heardLeft[run], heardRight[run];
+    float inputLeft[run], inputRight[run];
+    const bool pingPong = p.pingPong;
 
     for (int start = 0; start < n;)
     {
@@ -227,8 +256,11 @@ void TapeEcho::process (const float* inLeft, const float* inRight, float* outLef
             fastPhase += fastStep;
             if (fastPhase >= 1.0)
                 fastPhase -= 1.0;
-            slowWow.advance();
-            fastWow.advance();
+            if (wowDepth > 0.0) // without wow the rotors are never read (the phases carry on all the same)
+            {
+                slowWow.advance();
+                fastWow.advance();
+            }
         }
         // A read reaches at most 2 samples past its place: behind the run's first write when the place
         // is more than the run's length back.
@@ -275,9 +307,9 @@ void TapeEcho::process (const float* inLeft, const float* inRight, float* outLef
             const float repeatLeft = repeat (filteredLeft);
             const float repeatRight = repeat (filteredRight);
 
-            const float a = inputSample (inLeft, start + i);
-            const float b = inputSample (inRight, start + i);
-            if (p.pingPong)
+            const float a = inputLeft[i];
+            const float b = inputRight[i];
+            if (pingPong)
             {
                 // The input enters the left line only, so repeats alternate left, right, left...
                 toLeft[i] = (a + b) * 0.5f + repeatRight;
@@ -292,12 +324,73 @@ void TapeEcho::process (const float* inLeft, const float* inRight, float* outLef
             heardRight[i] = bucket ? filteredRight : wetRight[i];
         };
 
+        for (int i = 0; i < count; ++i)
+        {
+            inputLeft[i] = inputSample (inLeft, start + i);
+            inputRight[i] = inputSample (inRight, start + i);
+        }
+
         if (readsFirst)
         {
             for (int i = 0; i < count; ++i)
                 readSample (i);
-            for (int i = 0; i < count; ++i)
-                filterSample (i);
+
+            // The filters' recursions sample by sample; the repeats, what goes back into the lines and
+            // what is heard in loops that vectorise.
+            float filteredLeft[run], filteredRight[run];
+            if (bucket)
+                for (int i = 0; i < count; ++i)
+                {
+                    lowL += (wetLeft[i] - lowL) * lowCoef;
+                    lowR += (wetRight[i] - lowR) * lowCoef;
+                    low2L += (lowL - low2L) * lowCoef;
+                    low2R += (lowR - low2R) * lowCoef;
+                    highL += (low2L - highL) * highCoef;
+                    highR += (low2R - highR) * highCoef;
+                    filteredLeft[i] = low2L - highL;
+                    filteredRight[i] = low2R - highR;
+                }
+            else
+                for (int i = 0; i < count; ++i)
+                {
+                    lowL += (wetLeft[i] - lowL) * lowCoef;
+                    lowR += (wetRight[i] - lowR) * lowCoef;
+                    highL += (lowL - highL) * highCoef;
+                    highR += (lowR - highR) * highCoef;
+                    filteredLeft[i] = lowL - highL;
+                    filteredRight[i] = lowR - highR;
+                }
+
+            float repeatLeft[run], repeatRight[run];
+            if (clean)
+                for (int i = 0; i < count; ++i)
+                {
+                    repeatLeft[i] = std::clamp (feedback * filteredLeft[i], -2.0f, 2.0f);
+                    repeatRight[i] = std::clamp (feedback * filteredRight[i], -2.0f, 2.0f);
+                }
+            else
+                for (int i = 0; i < count; ++i)
+                {
+                    repeatLeft[i] = saturate (std::clamp (feedback * filteredLeft[i] * drive, -3.0f, 3.0f)) / drive;
+                    repeatRight[i] = saturate (std::clamp (feedback * filteredRight[i] * drive, -3.0f, 3.0f)) / drive;
+                }
+
+            if (pingPong)
+                for (int i = 0; i < count; ++i)
+                {
+                    // The input enters the left line only, so repeats alternate left, right, left...
+                    toLeft[i] = (inputLeft[i] + inputRight[i]) * 0.5f + repeatRight[i];
+                    toRight[i] = repeatLeft[i];
+                }
+            else
+                for (int i = 0; i < count; ++i)
+                {
+                    toLeft[i] = inputLeft[i] + repeatLeft[i];
+                    toRight[i] = inputRight[i] + repeatRight[i];
+                }
+            std::copy (bucket ? filteredLeft : wetLeft, (bucket ? filteredLeft : wetLeft) + count, heardLeft);
+            std::copy (bucket ? filteredRight : wetRight, (bucket ? filteredRight : wetRight) + count, heardRight);
+
             writeRun (left, length, at, toLeft, count);
             writeRun (right, length, at, toRight, count);
         }
@@ -325,6 +418,8 @@ void TapeEcho::process (const float* inLeft, const float* inRight, float* outLef
         start += count;
     }
 
+    slowRotor.keepTurning (slowWow);
+    fastRotor.keepTurning (fastWow);
     write = at;
     delay = current;
     reversePhase = heads;

@@ -2,7 +2,8 @@
 // preset, how many seconds of audio one second of this thread's CPU time renders, and (from a second render
 // timed block by block) how the slowest block compares with the median block. --stress puts the heaviest
 // ordinary patch on top of each preset: all six lines, BOWL at 16 modes with doublets, SPACE as SPRING,
-// ECHO, BREAK and the EQ.
+// ECHO, BREAK and the EQ. --long runs the long render of a dense patch and its checks.
+#include "LongRender.h"
 #include "OfflineRender.h"
 
 #include <algorithm>
@@ -28,14 +29,15 @@ double threadSeconds()
 
 int fail (const char* message, const char* value)
 {
-    std::fprintf (stderr,
-                  "vorn_bench: %s%s\n"
-                  "usage: vorn_bench [--seconds S] [--block N] [--preset N]... [--stress] [--set id=value]...\n"
-                  "  --seconds S     audio rendered per preset (default 20)\n"
-                  "  --block N       samples per host block, 1..8192 (default 512)\n"
-                  "  --preset N      a factory preset number; repeatable (default: every preset)\n"
-                  "  --stress        the stress patch on top of the preset, before any --set\n"
-                  "  --set id=value  a parameter in its real units, after the preset; repeatable\n",
+    std::fprintf (stderr, "vorn_bench: %s%s\n"
+                          "usage: vorn_bench [--seconds S] [--block N] [--preset N]... [--stress] [--set id=value]...\n"
+                          "       vorn_bench --long MINUTES\n"
+                          "  --seconds S     audio rendered per preset (default 20)\n"
+                          "  --block N       samples per host block, 1..8192 (default 512)\n"
+                          "  --preset N      a factory preset number; repeatable (default: every preset)\n"
+                          "  --stress        the stress patch on top of the preset, before any --set\n"
+                          "  --set id=value  a parameter in its real units, after the preset; repeatable\n"
+                          "  --long MINUTES  the long render of a dense patch and its checks (60 for an hour)\n",
                   message, value);
     return 2;
 }
@@ -130,6 +132,13 @@ int main (int argc, char* argv[])
             return fail ("missing value after ", argv[i]);
         const char* option = argv[i];
         const char* value = argv[++i];
+        if (std::strcmp (option, "--long") == 0)
+        {
+            double minutes = 0.0;
+            if (! tools::parseDouble (value, minutes) || minutes < 1.0 || minutes > 1440.0)
+                return fail ("--long wants a number of minutes from 1 to 1440, not ", value);
+            return tools::runLongRender (minutes);
+        }
         if (std::strcmp (option, "--seconds") == 0)
         {
             if (! tools::parseDouble (value, seconds) || seconds <= 0.0 || seconds > 86400.0)

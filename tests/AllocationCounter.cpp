@@ -18,6 +18,35 @@ inline void noteAllocation() noexcept
 
 } // namespace
 
+#if defined(VORN_SANITIZED)
+
+// A sanitizer build keeps the allocator, and operator new, of its sanitizer, which reports every block it
+// hands out to the hook installed here, on the thread that asked for it.
+#include <sanitizer/allocator_interface.h>
+
+namespace
+{
+
+void onMalloc (const volatile void*, std::size_t) { noteAllocation(); }
+void onFree (const volatile void*) {}
+
+[[maybe_unused]] const int hooksInstalled = __sanitizer_install_malloc_and_free_hooks (onMalloc, onFree);
+
+} // namespace
+
+namespace vorn::test
+{
+
+AllocationCounter::AllocationCounter() noexcept : start (allocations), wasCounting (counting) { counting = true; }
+
+AllocationCounter::~AllocationCounter() { counting = wasCounting; }
+
+std::size_t AllocationCounter::count() const noexcept { return allocations - start; }
+
+} // namespace vorn::test
+
+#else
+
 extern "C"
 {
 void* __libc_malloc (std::size_t);
@@ -105,3 +134,5 @@ void operator delete (void* p, std::align_val_t) noexcept { std::free (p); }
 void operator delete[] (void* p, std::align_val_t) noexcept { std::free (p); }
 void operator delete (void* p, std::size_t, std::align_val_t) noexcept { std::free (p); }
 void operator delete[] (void* p, std::size_t, std::align_val_t) noexcept { std::free (p); }
+
+#endif

@@ -8,7 +8,8 @@ namespace vorn::test
 // Counts the heap blocks taken on the calling thread while an instance is alive, so that a test can show
 // that audio-thread code allocates nothing. The global operator new family and, below it, the C library's
 // malloc, calloc and realloc (JUCE's containers allocate with malloc) are replaced once for the whole test
-// binary in AllocationCounter.cpp; other threads are never counted.
+// binary in AllocationCounter.cpp (a sanitizer build counts through its sanitizer's allocation hook instead);
+// other threads are never counted.
 class AllocationCounter
 {
 public:

@@ -55,14 +55,17 @@ TEST (MidiFilter, ChannelProgramChangeAndSystemMessages)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.what);
-        juce::MidiBuffer midi, scratch;
-        scratch.ensureSize (8192);
+        juce::MidiBuffer midi, block;
+        block.ensureSize (8192);
+        block.addEvent (juce::MidiMessage::noteOn (1, 1, 0.5f), 0); // left from an earlier block
         midi.addEvent (juce::MidiMessage::noteOn (c.channel >= 1 && c.channel <= 16 ? c.channel : 1, 40, 0.5f), 3);
         midi.addEvent (c.message, 77);
-        audio::filterMidi (midi, scratch, c.channel, c.programChange);
+        const auto hostBytes = midi.data;
+        audio::filterMidi (midi, block, c.channel, c.programChange);
+        EXPECT_EQ (midi.data, hostBytes); // the host's buffer is only read
 
         std::vector<std::pair<int, int>> events; // position, size in bytes
-        for (const auto event : midi)
+        for (const auto event : block)
             events.emplace_back (event.samplePosition, event.numBytes);
         std::vector<std::pair<int, int>> expected { { 3, 3 } };
         if (c.kept)
@@ -71,15 +74,15 @@ TEST (MidiFilter, ChannelProgramChangeAndSystemMessages)
     }
 }
 
-TEST (MidiFilter, OmniWithProgramChangeLeavesTheBufferAlone)
+TEST (MidiFilter, OmniWithProgramChangeCopiesEveryByte)
 {
-    juce::MidiBuffer midi, scratch;
+    juce::MidiBuffer midi, block;
     midi.addEvent (juce::MidiMessage::noteOn (2, 60, 0.5f), 5);
-    scratch.addEvent (juce::MidiMessage::noteOn (1, 1, 0.5f), 0);
-    const auto* before = midi.data.begin();
-    audio::filterMidi (midi, scratch, 0, true);
-    EXPECT_EQ (midi.data.begin(), before);
-    EXPECT_EQ (scratch.getNumEvents(), 1);
+    midi.addEvent (juce::MidiMessage::createSysExMessage ("\x01\x02\x03\x04\x05\x06\x07\x08\x09", 9), 5);
+    midi.addEvent (juce::MidiMessage::programChange (16, 3), 9);
+    block.addEvent (juce::MidiMessage::noteOn (1, 1, 0.5f), 0);
+    audio::filterMidi (midi, block, 0, true);
+    EXPECT_EQ (block.data, midi.data);
 }
 
 TEST (Transport, FromThePlayHead)

@@ -335,15 +335,9 @@ TEST (FactoryPresets, EveryLineOpensWithOnSourcePlayAndSustain)
             for (size_t k = 1; k < writes.size(); ++k)
                 EXPECT_NE (writes[k].first, (int) on) << "a line is opened once";
 
-            // One line is written in one run; only global pairs may stand between its writes.
-            int othersInside = 0;
-            for (int k = firstPosition; k <= lastPosition; ++k)
-            {
-                const int index = preset.values[(size_t) k].first;
-                if (index >= a_on && index <= f_space_send && (index - a_on) / lineBlockSize != line)
-                    ++othersInside;
-            }
-            EXPECT_EQ (othersInside, 0);
+            // A line is written in one run, its own settings right after its opening: neither another
+            // line's pairs nor global ones stand between its writes.
+            EXPECT_EQ (lastPosition - firstPosition + 1, (int) writes.size());
         }
     }
 }

@@ -361,3 +361,23 @@ TEST_F (Processor, EditorCanBeOpenedAndClosed)
     editor.reset();
     EXPECT_EQ (processor.getActiveEditor(), nullptr);
 }
+
+TEST (ParameterLayout, AValueSurvivesTheTripThroughItsNormalisedPosition)
+{
+    // A saved state restores each value through its normalised position: a value the parameter can hold
+    // must come back as itself, or a restored sound drifts a float step from the one that was saved.
+    juce::Random random (318);
+    for (int i = 0; i < vorn::sarvel::numParams; ++i)
+    {
+        const auto& spec = vorn::sarvel::getParamSpec (i);
+        if (spec.kind != vorn::sarvel::Float)
+            continue;
+        SCOPED_TRACE (spec.id);
+        const auto parameter = VornSarvelProcessor::makeParameter (spec);
+        for (int k = 0; k < 2000; ++k)
+        {
+            const float held = parameter->convertFrom0to1 (random.nextFloat());
+            ASSERT_EQ (parameter->convertFrom0to1 (parameter->convertTo0to1 (held)), held);
+        }
+    }
+}

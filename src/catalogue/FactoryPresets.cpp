@@ -359,7 +359,7 @@ std::vector<FactoryPreset> build()
     // Drops whose rate swings from single clicks up into a buzzing tone and back, into a BUCKET echo.
     add (Builder ("Pulse Into Tone", "CLICK")
              .drone (A, pulse)
-             .ln (A, { { char_a, 0.55f }, { char_b, 0.6f }, { level, 0.45f }, { octave, 1 } })
+             .ln (A, { { char_a, 0.55f }, { char_b, 0.6f }, { level, 0.45f }, { octave, 1 }, { echo_send, 0.3f } })
              .v (move1_wave, 1)
              .v (move1_rate, 0.03f)
              .v (mat1_dst, 10)
@@ -368,18 +368,21 @@ std::vector<FactoryPreset> build()
              .v (space_mix, 0.3f)
              .v (echo_on, 1)
              .v (echo_mix, 0.2f)
-             .v (echo_type, 2)
-             .v (a_echo_send, 0.3f));
+             .v (echo_type, 2));
 
     // A steady train of drops with most of them masked away at random.
     add (Builder ("Masked Train", "CLICK")
              .drone (A, pulse)
-             .ln (A, { { char_a, 0.55f }, { char_b, 0.3f }, { char_c, 0.45f }, { octave, 2 }, { level, 0.8f } })
+             .ln (A, { { char_a, 0.55f },
+                       { char_b, 0.3f },
+                       { char_c, 0.45f },
+                       { octave, 2 },
+                       { level, 0.8f },
+                       { echo_send, 0.3f } })
              .v (root, 220)
              .v (space_mix, 0.3f)
              .v (echo_on, 1)
              .v (echo_mix, 0.2f)
-             .v (a_echo_send, 0.3f)
              .v (echo_div, 6));
 
     // Three EUCLID rings over the same sixteen steps: five, three and seven points.

@@ -8,13 +8,18 @@
 namespace vorn::audio
 {
 
-void filterMidi (juce::MidiBuffer& midi, juce::MidiBuffer& scratch, int channel, bool programChange)
+void filterMidi (const juce::MidiBuffer& midi, juce::MidiBuffer& block, int channel, bool programChange)
 {
+    block.clear();
+
     const bool oneChannel = channel >= 1 && channel <= 16;
     if (! oneChannel && programChange)
+    {
+        // Byte for byte, in the framework's own event layout: nothing is parsed or dropped.
+        block.data.addArray (midi.data.begin(), midi.data.size());
         return;
+    }
 
-    scratch.clear();
     for (const auto event : midi)
     {
         if (event.numBytes <= 0)
@@ -28,9 +33,8 @@ void filterMidi (juce::MidiBuffer& midi, juce::MidiBuffer& scratch, int channel,
         if (! programChange && (status & 0xF0) == 0xC0)
             continue;
 
-        scratch.addEvent (event.data, event.numBytes, event.samplePosition);
+        block.addEvent (event.data, event.numBytes, event.samplePosition);
     }
-    midi.swapWith (scratch);
 }
 
 sarvel::SarvelEngine::Transport readTransport (juce::AudioPlayHead* playHead)
@@ -61,7 +65,10 @@ using vorn::sarvel::SarvelEngine;
 
 void VornSarvelProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
 {
+    // Room for over a thousand three-byte events each (the framework rounds 8192 bytes up to 12296): a block's
+    // MIDI and one piece of it are gathered here, never in the host's buffer, so no usual block grows anything.
     midiScratch.ensureSize (8192);
+    pieceMidi.ensureSize (8192);
 
     const double rate = sampleRate > 0.0 ? sampleRate : 44100.0;
     blockSize = std::max (32, maximumExpectedSamplesPerBlock);
@@ -95,40 +102,43 @@ void VornSarvelProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::
         values[(size_t) i] = raw[(size_t) i]->load (std::memory_order_relaxed);
     std::copy (values.begin(), values.end(), engine.values);
 
+    // The block's MIDI is gathered in midiScratch: the host's buffer may be full to the last byte, and the
+    // on-screen keys and the pieces below must not grow it.
     vorn::audio::filterMidi (midi, midiScratch, channel.load (std::memory_order_relaxed),
                              programChange.load (std::memory_order_relaxed));
 
     // The MIDI map learns and maps over the filtered MIDI at every block, also an empty one (that is where
     // it forgets pick-up state after a preset load); it removes or changes no event.
-    midiMap->dispatch (midi);
+    midiMap->dispatch (midiScratch);
 
     // The on-screen keyboard's notes join after the map, so they are never learned or mapped. A block of
     // no samples still takes them (at position 0), so a click on a key is never lost.
     const int numSamples = buffer.getNumSamples();
-    keyboardState.processNextMidiBuffer (midi, 0, std::max (1, numSamples), true);
+    keyboardState.processNextMidiBuffer (midiScratch, 0, std::max (1, numSamples), true);
 
     const auto transport = vorn::audio::readTransport (getPlayHead());
 
     buffer.clear();
 
-    // Pieces of at most blockSize samples; a long block's pieces take their events through midiScratch,
-    // which is free by now. The position advances at the engine's rate, which is the 44.1 kHz fallback
-    // when the host reported no rate.
+    // Pieces of at most blockSize samples; a long block's pieces take their events through pieceMidi. The
+    // position advances at the engine's rate, which is the 44.1 kHz fallback when the host reported no rate.
     const int channels = std::min (2, buffer.getNumChannels());
-    vorn::audio::forEachPiece (numSamples, blockSize, midi, midiScratch, transport, engine.sampleRate,
-                               [&] (int start, int piece, const juce::MidiBuffer& pieceMidi,
+    vorn::audio::forEachPiece (numSamples, blockSize, midiScratch, pieceMidi, transport, engine.sampleRate,
+                               [&] (int start, int piece, const juce::MidiBuffer& pieceEvents,
                                     const SarvelEngine::Transport& pieceTransport)
                                {
                                    if (piece == 0)
                                    {
-                                       engine.process (buffer, pieceMidi, pieceTransport);
+                                       engine.process (buffer, pieceEvents, pieceTransport);
                                        return;
                                    }
                                    juce::AudioBuffer<float> view (buffer.getArrayOfWritePointers(), channels,
                                                                   start, piece);
-                                   engine.process (view, pieceMidi, pieceTransport);
+                                   engine.process (view, pieceEvents, pieceTransport);
                                });
 
+    // The processor hands no MIDI back to the host; nothing of this block is kept for the next.
+    midiScratch.clear();
     midi.clear();
 }
 

@@ -7,11 +7,11 @@
 namespace vorn::audio
 {
 
-// Keeps out of `midi` what the listen channel (0 = every channel, 1..16 one channel) and the
-// program-change switch exclude. When nothing can be excluded the buffer is not touched; otherwise the
-// kept events are copied into `scratch`, which then swaps contents with `midi` (no copy, no allocation
-// while the scratch storage is large enough).
-void filterMidi (juce::MidiBuffer& midi, juce::MidiBuffer& scratch, int channel, bool programChange);
+// Gathers into `block` (cleared first) the events of the host's `midi` that the listen channel (0 = every
+// channel, 1..16 one channel) and the program-change switch let through, in order and at their positions. When
+// nothing can be excluded the bytes are copied as they are. `block` is the processor's own buffer, sized in
+// prepare: the host's buffer may have no room to spare, so the block's MIDI is never built in it.
+void filterMidi (const juce::MidiBuffer& midi, juce::MidiBuffer& block, int channel, bool programChange);
 
 // The host position as the engine wants it: 120 BPM, ppq 0 and stopped for whatever the host leaves out.
 sarvel::SarvelEngine::Transport readTransport (juce::AudioPlayHead* playHead);

@@ -3,6 +3,7 @@
 // text's length, the single-line XML text, a zero byte).
 
 #include "catalogue/FactoryPresets.h"
+#include "processor/SafeParse.h"
 #include "processor/StateFormat.h"
 #include "processor/VornSarvelProcessor.h"
 
@@ -68,7 +69,7 @@ void VornSarvelProcessor::getStateInformation (juce::MemoryBlock& destData)
 void VornSarvelProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
     // Longer than 8 bytes, the magic, a length above 0, and text that parses: anything else changes nothing.
-    const auto xml = getXmlFromBinary (data, sizeInBytes);
+    const auto xml = vorn::safe::parseXmlFromBinary (data, sizeInBytes);
     if (xml == nullptr)
         return;
 

@@ -1,5 +1,6 @@
 #include "processor/VornSarvelProcessor.h"
 
+#include <array>
 #include <cmath>
 #include <limits>
 
@@ -40,8 +41,28 @@ int readShift (const juce::var& v)
 
 juce::Identifier VornSarvelProcessor::lockId (int line, int step, char kind)
 {
-    return juce::String::charToString ((juce::juce_wchar) ('A' + line)).toLowerCase() + juce::String (step) +
-           juce::String::charToString ((juce::juce_wchar) kind);
+    const auto make = [] (int l, int s, char k)
+    {
+        return juce::Identifier (juce::String::charToString ((juce::juce_wchar) ('A' + l)).toLowerCase()
+                                 + juce::String (s) + juce::String::charToString ((juce::juce_wchar) k));
+    };
+
+    // The timer reads every lock ten times a second: the 384 names are made once, not at every push.
+    static const auto names = [make]
+    {
+        std::array<juce::Identifier, numLines * stepsPerLine * 2> ids;
+        for (int l = 0; l < numLines; ++l)
+            for (int s = 0; s < stepsPerLine; ++s)
+            {
+                ids[(size_t) ((l * stepsPerLine + s) * 2)] = make (l, s, 'r');
+                ids[(size_t) ((l * stepsPerLine + s) * 2 + 1)] = make (l, s, 'v');
+            }
+        return ids;
+    }();
+
+    if (line >= 0 && line < numLines && step >= 0 && step < stepsPerLine && (kind == 'r' || kind == 'v'))
+        return names[(size_t) ((line * stepsPerLine + step) * 2 + (kind == 'v' ? 1 : 0))];
+    return make (line, step, kind);
 }
 
 void VornSarvelProcessor::setStepLock (int line, int step, int ratio, float level)

@@ -2,6 +2,7 @@
 // indices, in the framework's default XML text form. The editor's SAVE key and preset menu call these.
 
 #include "processor/HistoryNames.h"
+#include "processor/SafeParse.h"
 #include "processor/StateFormat.h"
 #include "processor/VornPaths.h"
 #include "processor/VornSarvelProcessor.h"
@@ -97,7 +98,7 @@ juce::Result VornSarvelProcessor::saveUserPreset (const juce::File& chosen)
 bool VornSarvelProcessor::loadUserPreset (const juce::File& file)
 {
     // The root's type must match exactly: the framework's tag test would also take "vorn_sarvel".
-    const auto xml = juce::parseXML (file);
+    const auto xml = vorn::safe::parseXml (file);
     if (xml == nullptr)
         return false;
     const auto tree = juce::ValueTree::fromXml (*xml);

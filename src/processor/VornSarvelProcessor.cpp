@@ -35,6 +35,45 @@ juce::String rounded (float v) { return juce::String ((juce::int64) std::llround
 
 juce::String sign (float v) { return v > 0.0f ? "+" : ""; }
 
+// A skewed float range whose way back to 0..1 is exact for every value the range itself gives: the position
+// found for such a value gives that same value again. The framework's own pair of power laws misses by an ulp
+// or two here and there, and the parameter tree keeps values in real units, so a saved value came back from the
+// state a little off (and drifted further at every save and restore). Values no position gives exactly (a
+// preset's round 600 Hz) map as the plain power law maps them.
+juce::NormalisableRange<float> exactSkewedRange (float min, float max, float skew)
+{
+    const juce::NormalisableRange<float> plain (min, max, 0.0f, skew, false);
+    if (skew == 1.0f)
+        return plain;
+
+    // Over the catalogue's ranges the power laws miss by three ulps of the position at most.
+    constexpr int searchUlps = 16;
+
+    juce::NormalisableRange<float> range (
+        min, max, [plain] (float, float, float position) { return plain.convertFrom0to1 (position); },
+        [plain] (float, float, float value)
+        {
+            const float position = plain.convertTo0to1 (value);
+            if (plain.convertFrom0to1 (position) == value)
+                return position;
+            float below = position, above = position;
+            for (int k = 0; k < searchUlps; ++k)
+            {
+                below = std::nextafter (below, 0.0f);
+                above = std::nextafter (above, 1.0f);
+                if (plain.convertFrom0to1 (above) == value)
+                    return above;
+                if (plain.convertFrom0to1 (below) == value)
+                    return below;
+            }
+            return position;
+        },
+        [plain] (float, float, float value) { return plain.snapToLegalValue (value); });
+    range.skew = skew; // the lambdas carry the law; the field still tells a reader its shape
+    range.symmetricSkew = false;
+    return range;
+}
+
 } // namespace
 
 VornSarvelProcessor::VornSarvelProcessor()
@@ -130,7 +169,7 @@ std::unique_ptr<juce::RangedAudioParameter> VornSarvelProcessor::makeParameter (
 
     // The skew puts the entry's centre at the middle of the normalised span; 1 (linear) when the centre
     // is not strictly inside the range.
-    const juce::NormalisableRange<float> range (spec.min, spec.max, 0.0f, getSkew (spec), false);
+    const auto range = exactSkewedRange (spec.min, spec.max, getSkew (spec));
     const auto attributes = juce::AudioParameterFloatAttributes()
                                 .withLabel (spec.unit)
                                 .withStringFromValueFunction ([&spec] (float v, int) { return floatValueText (spec, v); });

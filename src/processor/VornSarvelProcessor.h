@@ -214,7 +214,10 @@ public:
     std::atomic<bool> programChange { true }; // MIDI program changes load factory presets
     std::atomic<bool> thru { false }; // kept in the saved state, nothing passes MIDI on
 
+    // A block's MIDI as the engine gets it (filtered, the on-screen keys merged), and one piece of it; both
+    // sized in prepareToPlay and used on the audio thread only.
     juce::MidiBuffer midiScratch;
+    juce::MidiBuffer pieceMidi;
 
     // A MIDI RANDOM waiting for the open editor to roll it; set and taken on the message thread.
     bool randomRequested = false;

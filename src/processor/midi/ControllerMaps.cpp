@@ -4,6 +4,7 @@
 
 #include "processor/midi/ControllerMaps.h"
 
+#include "processor/SafeParse.h"
 #include "processor/VornPaths.h"
 
 #include <algorithm>
@@ -64,7 +65,9 @@ int readInt (const juce::var& value, int fallback)
     }
     if (value.isString())
     {
-        auto text = value.toString().trimStart().getCharPointer();
+        // The trimmed text is kept alive while its characters are read.
+        const auto trimmed = value.toString().trimStart();
+        auto text = trimmed.getCharPointer();
         bool negative = false;
         if (*text == '-' || *text == '+')
             negative = text.getAndAdvance() == '-';
@@ -132,10 +135,13 @@ std::optional<juce::Result> readMapFile (const juce::File& file, juce::var& pars
 {
     if (! file.existsAsFile() || file.getSize() > maxControllerMapBytes)
         return std::nullopt;
-    const auto text = file.loadFileAsString();
+    juce::MemoryBlock bytes;
+    if (! file.loadFileAsData (bytes))
+        return std::nullopt;
+    const auto text = vorn::safe::textFromBytes (bytes.getData(), bytes.getSize());
     if (nestingDepth (text, maxControllerMapDepth) > maxControllerMapDepth)
         return std::nullopt;
-    return juce::JSON::parse (text, parsed);
+    return juce::JSON::parse (vorn::safe::defuseJsonNumbers (text), parsed);
 }
 
 struct Control

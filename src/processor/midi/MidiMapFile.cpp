@@ -4,6 +4,7 @@
 
 #include "processor/midi/MidiMap.h"
 
+#include "processor/SafeParse.h"
 #include "processor/VornPaths.h"
 
 #include <cmath>
@@ -42,7 +43,9 @@ int64_t readInteger (const juce::var& value, int64_t fallback)
 
     if (value.isString())
     {
-        auto text = value.toString().trimStart().getCharPointer();
+        // The trimmed text is kept alive while its characters are read.
+        const auto trimmed = value.toString().trimStart();
+        auto text = trimmed.getCharPointer();
         bool negative = false;
         if (*text == '-' || *text == '+')
             negative = text.getAndAdvance() == '-';
@@ -299,7 +302,7 @@ bool MidiMap::loadDefault()
     const auto file = defaultFile();
     if (file == juce::File() || ! file.existsAsFile())
         return false;
-    auto xml = juce::XmlDocument::parse (file);
+    auto xml = vorn::safe::parseXml (file);
     if (xml == nullptr)
         return false;
     const auto tree = juce::ValueTree::fromXml (*xml);

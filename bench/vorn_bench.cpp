@@ -158,15 +158,11 @@ int main (int argc, char* argv[])
         }
         else if (std::strcmp (option, "--set") == 0)
         {
-            const juce::String text (value);
-            const juce::String id = text.upToFirstOccurrenceOf ("=", false, false).trim();
-            const juce::String number = text.fromFirstOccurrenceOf ("=", false, false).trim();
-            const int index = tools::findParameter (id);
+            int index = -1;
             double v = 0.0;
-            if (! text.contains ("="))
-                return fail ("--set wants id=value, not ", value);
-            if (index < 0 || ! tools::parseDouble (number.toRawUTF8(), v))
-                return fail ("--set wants a parameter id and a number, not ", value);
+            juce::String error;
+            if (! tools::parseSet (value, index, v, error))
+                return fail (error.toRawUTF8(), "");
             const auto& spec = sarvel::getParamSpec (index);
             sets.emplace_back (index, juce::jlimit (spec.min, spec.max, (float) v));
         }

@@ -63,6 +63,22 @@ bool parseInt (const char* text, int& result)
     return true;
 }
 
+bool parseSet (const char* text, int& index, double& value, juce::String& error)
+{
+    const juce::String pair (text);
+    const juce::String id = pair.upToFirstOccurrenceOf ("=", false, false).trim();
+    const juce::String number = pair.fromFirstOccurrenceOf ("=", false, false).trim();
+    if (! pair.contains ("="))
+        error = "--set wants id=value, not " + pair;
+    else if ((index = findParameter (id)) < 0)
+        error = "no parameter with the id \"" + id + "\"";
+    else if (! parseDouble (number.toRawUTF8(), value))
+        error = "--set " + id + " wants a number, not \"" + number + "\"";
+    else
+        return true;
+    return false;
+}
+
 bool parseDouble (const char* text, double& result)
 {
     errno = 0;

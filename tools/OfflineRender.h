@@ -40,6 +40,10 @@ private:
     juce::MidiBuffer midi;
 };
 
+// Reads a "--set" argument, id=value with the value in real units: the parameter's index and the value as
+// given (not yet clamped). False, with the reason in `error`, when the text is no such pair.
+bool parseSet (const char* text, int& index, double& value, juce::String& error);
+
 // Parses a whole number or a real number that fills the text; false when it does not.
 bool parseInt (const char* text, int& result);
 bool parseDouble (const char* text, double& result);

@@ -79,22 +79,16 @@ int main (int argc, char* argv[])
         }
         else if (std::strcmp (option, "--set") == 0)
         {
-            const juce::String text (value);
-            const juce::String id = text.upToFirstOccurrenceOf ("=", false, false).trim();
-            const juce::String number = text.fromFirstOccurrenceOf ("=", false, false).trim();
-            const int index = tools::findParameter (id);
+            int index = -1;
             double v = 0.0;
-            if (! text.contains ("="))
-                return fail ("--set wants id=value, not " + text);
-            if (index < 0)
-                return fail ("no parameter with the id \"" + id + "\"");
-            if (! tools::parseDouble (number.toRawUTF8(), v))
-                return fail ("--set " + id + " wants a number, not \"" + number + "\"");
+            juce::String error;
+            if (! tools::parseSet (value, index, v, error))
+                return fail (error);
 
             const auto& spec = sarvel::getParamSpec (index);
             const float clamped = juce::jlimit (spec.min, spec.max, (float) v);
             if (clamped != (float) v)
-                std::fprintf (stderr, "vorn_render: %s = %g is outside %g..%g, using %g\n", id.toRawUTF8(), v,
+                std::fprintf (stderr, "vorn_render: %s = %g is outside %g..%g, using %g\n", spec.id.toRawUTF8(), v,
                               (double) spec.min, (double) spec.max, (double) clamped);
             settings.sets.emplace_back (index, clamped);
         }

@@ -27,13 +27,6 @@ enum Mode
     modeOff = 3
 };
 
-enum Play
-{
-    playDrone = 0,
-    playKeys = 1,
-    playEuclid = 2
-};
-
 constexpr int A = 1 << 0, B = 1 << 1, C = 1 << 2, D = 1 << 3, E = 1 << 4, F = 1 << 5;
 
 juce::MidiMessage press (int note, int vel = 127)

@@ -6,7 +6,6 @@ using namespace linerig;
 
 namespace
 {
-constexpr int playDrone = 0, playEuclid = 2;
 constexpr int smooth = 0, punch = 1;
 constexpr double envRate = 48000.0;
 

@@ -6,7 +6,6 @@ using namespace linerig;
 
 namespace
 {
-constexpr int playDrone = 0, playEuclid = 2, playFollow = 3;
 constexpr int sixteenth = 4, sixtyFourth = 0, quarter = 10;
 
 // At 44.1 kHz and 120 BPM a sixteenth is 5512.5 samples, so no step boundary of the first two bars

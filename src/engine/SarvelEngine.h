@@ -21,6 +21,23 @@
 namespace vorn::sarvel
 {
 
+// A line's PLAY choice and the KEYS mode choice, as the engine reads them.
+enum PlayMode : int
+{
+    playDrone = 0,
+    playKeys = 1,
+    playEuclid = 2,
+    playFollow = 3
+};
+
+enum KeysMode : int
+{
+    keysRoot = 0,
+    keysStrike = 1,
+    keysLattice = 2,
+    keysOff = 3
+};
+
 // The whole sound engine: six lines over a glided root, the modulators, BOWL, SUB, AIR, BREAK and the
 // output chain. One plain object held in place by the processor; everything in `process` runs on the
 // audio thread, never allocates (MIDI messages up to 8 bytes) and never locks.

@@ -4,6 +4,8 @@
 
 #include "engine/SarvelEngine.h"
 
+#include "engine/LineSources.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -12,18 +14,6 @@ namespace vorn::sarvel
 
 namespace
 {
-
-enum KeysMode : int
-{
-    keysRoot = 0,
-    keysStrike = 1,
-    keysLattice = 2,
-    keysOff = 3
-};
-
-constexpr int playDrone = 0;
-constexpr int playKeys = 1;
-constexpr int sourceSine = 0;
 
 // A mapped STRIKE key opens the gate for this long, seconds: long enough for an attack to speak.
 constexpr double strikeKeyHold = 0.15;

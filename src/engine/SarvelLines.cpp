@@ -14,15 +14,6 @@ namespace vorn::sarvel
 {
 namespace
 {
-enum PlayMode : int
-{
-    playDrone = 0,
-    playKeys = 1,
-    playEuclid = 2,
-    playFollow = 3
-};
-
-constexpr int keysOff = 3;
 constexpr int curvePunch = 1;
 
 // Clamps and turns a NaN into the lower bound, so a broken control value cannot reach the audio.

@@ -218,6 +218,9 @@ public:
     // sized in prepareToPlay and used on the audio thread only.
     juce::MidiBuffer midiScratch;
     juce::MidiBuffer pieceMidi;
+    // The events handed to the on-screen keyboard's state and the keys it gives back; audio thread only.
+    juce::MidiBuffer keyboardMidi;
+    juce::MidiBuffer keyboardKeys;
 
     // A MIDI RANDOM waiting for the open editor to roll it; set and taken on the message thread.
     bool randomRequested = false;

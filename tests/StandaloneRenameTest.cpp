@@ -1,5 +1,6 @@
 #include "processor/StandaloneRename.h"
 
+#include "FileTrouble.h"
 #include "TempHome.h"
 
 #include <gtest/gtest.h>
@@ -176,13 +177,13 @@ TEST_F (HostSettingsCopy, AHomeWithoutSettingsFolderDoesNothing)
 
 TEST_F (HostSettingsCopy, AnUnreadableEarlierFileLeavesNoCurrentFile)
 {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "file permissions do not bind the superuser";
-
     const auto bytes = settingsBytes ("earlier");
     ASSERT_TRUE (earlier.replaceWithData (bytes.getData(), bytes.getSize()));
     ASSERT_EQ (chmod (earlier.getFullPathName().toRawUTF8(), 0), 0);
 
+    vorn::test::NoPermissionOverride asAnyone;
+    juce::MemoryBlock probe;
+    ASSERT_FALSE (earlier.loadFileAsData (probe)) << "the file is still readable";
     EXPECT_FALSE (carryOverHostSettings());
     EXPECT_FALSE (current.exists());
 }

@@ -438,7 +438,11 @@ juce::Result readProperties (const juce::File& file, juce::StringPairArray& valu
     // The framework's own reader runs past the end of a malformed UTF-8 sequence: such a file is broken.
     if (! juce::CharPointer_UTF8::isValidString (static_cast<const char*> (bytes.getData()), (int) bytes.getSize()))
         return juce::Result::fail ("NOT UTF-8");
-    const auto xml = vorn::safe::parseXml (vorn::safe::textFromBytes (bytes.getData(), bytes.getSize()));
+    // The framework's parser takes a text cut off inside its first tag as a whole empty element.
+    const auto text = vorn::safe::textFromBytes (bytes.getData(), bytes.getSize());
+    if (! text.trimEnd().endsWithChar ('>'))
+        return juce::Result::fail ("NOT A SETTINGS FILE");
+    const auto xml = vorn::safe::parseXml (text);
     if (xml == nullptr || ! xml->hasTagName (propertiesTag))
         return juce::Result::fail ("NOT A SETTINGS FILE");
 

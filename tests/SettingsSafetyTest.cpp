@@ -10,6 +10,8 @@
 
 #include <memory>
 
+#include <sys/wait.h>
+
 using namespace vorn::test;
 using vorn::files::SettingsCheck;
 using vorn::files::SettingsFile;
@@ -212,15 +214,46 @@ TEST_F (SettingsSafety, AHostSettingsCopyCutShortLeavesNoTarget)
     const auto earlier = vorn::paths::earlierHostSettingsFile();
     writeSettings (earlier, "earlier");
     ASSERT_GT (earlier.getSize(), 8 * 1024);
-    {
-        FileSizeLimit limit (4 * 1024);
-        ASSERT_TRUE (limit.active);
-        EXPECT_FALSE (vorn::sarvel::carryOverHostSettings());
-    }
-    EXPECT_FALSE (hostFile.exists());
-    EXPECT_EQ (leftovers (hostFile.getParentDirectory()), juce::StringArray());
 
-    // The next start tries again.
-    EXPECT_TRUE (vorn::sarvel::carryOverHostSettings());
-    EXPECT_EQ (bytesOf (hostFile), bytesOf (earlier));
+    struct Case
+    {
+        const char* what;
+        bool killed; // SIGXFSZ left at its default, which ends the program at the limit
+    };
+    for (const auto& c : { Case{ "the program killed at the file-size limit", true },
+                           Case{ "a write failing at the file-size limit", false } })
+    {
+        SCOPED_TRACE (c.what);
+        hostFile.deleteFile();
+        if (c.killed)
+        {
+            const pid_t child = fork();
+            if (child == 0)
+            {
+                rlimit limit{};
+                getrlimit (RLIMIT_FSIZE, &limit);
+                limit.rlim_cur = 4 * 1024;
+                setrlimit (RLIMIT_FSIZE, &limit);
+                std::signal (SIGXFSZ, SIG_DFL);
+                vorn::sarvel::carryOverHostSettings();
+                _exit (0);
+            }
+            int status = 0;
+            ASSERT_EQ (waitpid (child, &status, 0), child);
+            EXPECT_TRUE (WIFSIGNALED (status) && WTERMSIG (status) == SIGXFSZ);
+        }
+        else
+        {
+            FileSizeLimit limit (4 * 1024);
+            ASSERT_TRUE (limit.active);
+            EXPECT_FALSE (vorn::sarvel::carryOverHostSettings());
+        }
+        EXPECT_FALSE (hostFile.exists());
+
+        // The next start tries again and clears what the cut-off copy left.
+        EXPECT_TRUE (vorn::sarvel::carryOverHostSettings());
+        EXPECT_EQ (vorn::sarvel::protectHostSettings(), SettingsCheck::good);
+        EXPECT_EQ (bytesOf (hostFile), bytesOf (earlier));
+        EXPECT_EQ (leftovers (hostFile.getParentDirectory()), juce::StringArray());
+    }
 }

@@ -149,7 +149,8 @@ public:
     // Writes "MIDI Map.xml" (when `persist` is set) through the safe writer; a failure is returned and kept
     // in unsavedNotice, a success empties it.
     juce::Result saveDefault() const;
-    // Reads "MIDI Map.xml" into the map without writing it back; a missing or broken file changes nothing.
+    // Reads "MIDI Map.xml" into the map without writing it back; a missing or broken file changes nothing,
+    // as does anything that is no regular file or is over 4 MiB.
     // True when a "MIDI_MAP" tree was read.
     bool loadDefault();
 

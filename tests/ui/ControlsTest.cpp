@@ -3,6 +3,7 @@
 #include "catalogue/SarvelParams.h"
 #include "catalogue/SarvelTexts.h"
 #include "ui/kit/Controls.h"
+#include "ui/kit/IconKey.h"
 
 using namespace vorn::sarvel;
 using namespace vorn::sarvel::ui;
@@ -39,6 +40,13 @@ TEST_F (ControlsTest, PopupClicksLeaveEveryControlAlone)
         { "Chip", echo_type, [] (VornSarvelProcessor& p, int&) { return std::make_unique<Chip> (p, echo_type); } },
         { "Segmented", keys_mode,
           [] (VornSarvelProcessor& p, int&) { return std::make_unique<Segmented> (p, keys_mode); } },
+        { "Learnable<IconKey>", -1,
+          [] (VornSarvelProcessor&, int& clicks)
+          {
+              auto key = std::make_unique<Learnable<IconKey>> ("RANDOM");
+              key->onClick = [&clicks] { ++clicks; };
+              return key;
+          } },
         { "Learnable<TextButton>", -1,
           [] (VornSarvelProcessor&, int& clicks)
           {
@@ -58,7 +66,7 @@ TEST_F (ControlsTest, PopupClicksLeaveEveryControlAlone)
                 int clicks = 0;
                 auto component = control.make (*processor, clicks);
                 component->setBounds (0, 0, 120, 100);
-            component->setVisible (true); // a hidden button takes no press
+                component->setVisible (true); // a hidden button takes no press
 
                 // The knob is driven through its slider, where the mouse lands.
                 juce::Component* target = component.get();

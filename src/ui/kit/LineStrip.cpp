@@ -1,6 +1,10 @@
 #include "ui/kit/LineStrip.h"
 
 #include "processor/VornSarvelProcessor.h"
+#include "ui/kit/LookAndFeel.h"
+#include "ui/kit/Skins.h"
+
+#include <cmath>
 
 namespace vorn::sarvel::ui
 {
@@ -14,6 +18,93 @@ juce::String letterOf (int line)
 }
 
 } // namespace
+
+LineStrip::LineStrip (VornSarvelProcessor& p, int line)
+    : processor (p), lineIndex (juce::jlimit (0, numLines - 1, line)),
+      lamp (p, vorn::sarvel::lineIndex (lineIndex, LineParam::on))
+{
+    addAndMakeVisible (lamp);
+    setRepaintsOnMouseActivity (true);
+}
+
+LineStrip::~LineStrip() = default;
+
+void LineStrip::resized()
+{
+    lamp.setBounds (0, (getHeight() - 22) / 2, 22, 22);
+}
+
+void LineStrip::mouseDown (const juce::MouseEvent& e)
+{
+    if (! isPopupClick (e.mods) && onPick)
+        onPick (lineIndex);
+}
+
+void LineStrip::paint (juce::Graphics& g)
+{
+    const auto& palette = getPalette (currentSkin());
+    const auto value = [this] (int offset)
+    { return processor.raw[(size_t) vorn::sarvel::lineIndex (lineIndex, offset)]->load(); };
+    const auto& meter = processor.engine.meters.lines[lineIndex];
+    const int w = getWidth(), h = getHeight();
+
+    if (isMouseOver (true))
+    {
+        g.setColour (palette.accent.withAlpha ((juce::uint8) 0x12));
+        g.fillRoundedRectangle (0.0f, 0.0f, (float) w, (float) h, 3.0f);
+    }
+
+    const bool on = readBool (value (LineParam::on));
+    const auto quiet = vorn::legible::reach (palette.dim, palette.panel, 5.0f);
+    const auto nameColour = on ? palette.text : quiet;
+    const auto valueColour = on ? palette.text.withAlpha ((juce::uint8) 0xD9) : quiet;
+
+    // Columns left to right, each cut to the width that is left.
+    int x = 26;
+    int rest = juce::jmax (w - 26, 0);
+    const auto column = [&] (int width, const juce::String& text, juce::Colour colour)
+    {
+        const int taken = juce::jmin (rest, width);
+        g.setColour (colour);
+        g.drawText (text, x, 0, taken, h, juce::Justification::centredLeft, true);
+        x += taken;
+        rest -= taken;
+    };
+
+    g.setFont (LookAndFeel::heading (12.0f));
+    column (20, letterOf (lineIndex), nameColour);
+
+    g.setFont (LookAndFeel::font (12.5f));
+    const auto choice = [this, &value] (int offset)
+    { return getParamSpec (vorn::sarvel::lineIndex (lineIndex, offset)).choices[readInt (value (offset))]; };
+    column (70, choice (LineParam::source), nameColour);
+    column (56, choice (LineParam::play), quiet);
+    column (64,
+            readBool (value (LineParam::lock))
+                ? juce::String ("LOCKED")
+                : "x" + getRatioText (readInt (processor.raw[(size_t) P::ratio_set]->load()),
+                                      readInt (value (LineParam::ratio))),
+            valueColour);
+    column (70, on ? hzText (meter.hz.load()) : juce::String(), valueColour);
+
+    const int mw = juce::jmin (rest, 60);
+    const int trackX = x + (mw - 54) / 2, trackY = (h - 3) / 2;
+    g.setColour (palette.line);
+    g.fillRect (trackX, trackY, 54, 3);
+    const float peak = meter.peak.load();
+    const float level = std::isfinite (peak) && peak > 0.0f ? juce::jmin (std::sqrt (peak), 1.0f) : 0.0f;
+    g.setColour (palette.accent);
+    g.fillRect ((float) trackX, (float) trackY, 54.0f * level, 3.0f);
+
+    // The reason only where it has 21 px of its own after the meter.
+    const auto why = lineWhy (processor, lineIndex);
+    if (why.isNotEmpty() && rest - mw >= 21)
+    {
+        g.setColour (palette.alert);
+        g.setFont (LookAndFeel::font (10.5f));
+        g.drawFittedText (why, x + mw + 4, 0, rest - mw - 8, h, juce::Justification::centredLeft, 2, 0.7f);
+    }
+}
 
 juce::String hzText (float hz)
 {

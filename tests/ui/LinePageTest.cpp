@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 using namespace vorn::sarvel;
@@ -359,4 +360,23 @@ TEST_F (LinePageTest, ARefreshWithNothingNewRepaintsOnlyTheViewsAndTabs)
         EXPECT_TRUE (tabs.contains (area) || area == shapeArea + panel (0).shape->getPosition() ||
                      area == ringArea + panel (0).time->getPosition())
             << area.toString();
+}
+
+TEST_F (LinePageTest, EverySettingOfEachLineHasAControl)
+{
+    for (int line = 0; line < numLines; ++line)
+    {
+        SCOPED_TRACE (line);
+        std::vector<int> found;
+        for (auto* section : sectionsOf (line))
+            ui::collectParams (*section, found);
+        std::sort (found.begin(), found.end());
+
+        std::vector<int> expected;
+        for (int offset = 0; offset < lineBlockSize; ++offset)
+            expected.push_back (lineIndex (line, offset));
+        expected.push_back (P::a_bowl_send + line);
+        EXPECT_EQ (found, expected);
+        EXPECT_EQ ((int) page.lamps[(size_t) line]->getProperties()["vornParam"], lineIndex (line, LineParam::on));
+    }
 }

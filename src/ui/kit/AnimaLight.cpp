@@ -189,10 +189,15 @@ void Light::show (juce::Graphics& g, juce::Colour colour, bool tint, bool covera
         }
     }
 
-    if (! g.isClipEmpty())
-        g.drawImageTransformed (image, juce::AffineTransform::scale (area.getWidth() / (float) bufferWidth,
-                                                                     area.getHeight() / (float) bufferHeight)
-                                           .translated (area.getX(), area.getY()));
+    if (g.isClipEmpty() || dirtyTop > dirtyBottom)
+        return;
+    // Rows outside the lit ones are transparent: only the lit band is composited.
+    const float sx = area.getWidth() / (float) bufferWidth, sy = area.getHeight() / (float) bufferHeight;
+    const juce::Rectangle<float> lit (area.getX(), area.getY() + (float) dirtyTop * sy, area.getWidth(),
+                                      (float) (dirtyBottom - dirtyTop + 1) * sy);
+    juce::Graphics::ScopedSaveState band (g);
+    if (g.reduceClipRegion (lit.expanded (1.0f).getSmallestIntegerContainer()))
+        g.drawImageTransformed (image, juce::AffineTransform::scale (sx, sy).translated (area.getX(), area.getY()));
 }
 
 float Faults::draw() noexcept

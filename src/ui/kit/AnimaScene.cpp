@@ -141,8 +141,9 @@ juce::String pixelSize (float W, float H, float s)
 }
 
 // Renders an image of the area at device scale s and draws it at 1 / s; the painter works in area units.
+// Only the band of rows the content can reach is composited: the rest of the image is transparent.
 void cached (juce::Graphics& g, juce::Image& image, juce::String& key, const juce::String& newKey, float W, float H,
-             float s, const std::function<void (juce::Graphics&)>& content)
+             float s, juce::Rectangle<float> reach, const std::function<void (juce::Graphics&)>& content)
 {
     if (! image.isValid() || key != newKey)
     {
@@ -153,7 +154,9 @@ void cached (juce::Graphics& g, juce::Image& image, juce::String& key, const juc
         content (ig);
         key = newKey;
     }
-    g.drawImageTransformed (image, juce::AffineTransform::scale (1.0f / s));
+    juce::Graphics::ScopedSaveState band (g);
+    if (g.reduceClipRegion (reach.getSmallestIntegerContainer()))
+        g.drawImageTransformed (image, juce::AffineTransform::scale (1.0f / s));
 }
 
 void addLight (Light& light, juce::Point<float> a, juce::Point<float> b, float q, juce::Colour c, float weight,
@@ -297,6 +300,7 @@ void Scene::paint (juce::Graphics& g, juce::Rectangle<float> where, const Ink& i
     const float twelfths = std::round (swell * 12.0f) / 12.0f;
     const auto colours = A.toString() + B.toString() + juce::String (horizonY);
     cached (g, skyImage, skyKey, colours + "/" + juce::String (twelfths) + "|" + pixelSize (W, H, s), W, H, s,
+            { 0.0f, 0.0f, W, horizonY + 1.0f },
             [&] (juce::Graphics& ig)
             {
                 ig.setGradientFill (juce::ColourGradient (B, 0.0f, 0.0f, B.interpolatedWith (A, 0.1f + 0.1f * twelfths),
@@ -326,6 +330,7 @@ void Scene::paint (juce::Graphics& g, juce::Rectangle<float> where, const Ink& i
 
     if (drawHills)
         cached (g, hillsImage, hillsKey, colours + "|" + pixelSize (W, H, s), W, H, s,
+                { 0.0f, horizonY - 0.4f * H - 2.0f, W, 0.4f * H + 4.0f },
                 [&] (juce::Graphics& ig)
                 {
                     juce::Path outline;

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "ui/kit/Skins.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+namespace vorn::sarvel
+{
+
+// The editor's one look and feel. It holds no data of its own: everything it draws comes from the current
+// skin's palette at the moment of drawing, so a change of skin needs only applyColours and a repaint.
+class LookAndFeel : public juce::LookAndFeel_V4
+{
+public:
+    // Installs Saira Condensed SemiBold as the default sans-serif typeface and the current skin's colours.
+    LookAndFeel();
+    ~LookAndFeel() override;
+
+    // Copies the current skin's palette into the colour ids the framework's own components read.
+    void applyColours();
+
+    // The interface font: the default sans-serif (Saira), at least 14 high.
+    static juce::Font font (float h);
+    // Headings: Syncopate Bold on the dark skins (0.72 h, at least 8.658009 high), font (h) on VORN.
+    static juce::Font heading (float h);
+    // Numbers: the platform's monospaced face, at least 10 high.
+    static juce::Font data (float h);
+
+    // The box of a button, chip, choice, view or readout in the current skin.
+    static void drawField (juce::Graphics& g, juce::Rectangle<float> r, bool hover);
+    // A titled panel in the current skin; corner is used on VORN only.
+    static void drawPanel (juce::Graphics& g, juce::Rectangle<float> r, float corner, const juce::String& title);
+    // NOCHE's panel: a numbered badge when the title starts with a word of digits, the heading after it
+    // headingOffset further right; dimmed when not lit.
+    static void drawNochePanel (juce::Graphics& g, juce::Rectangle<float> r, const juce::String& title, bool lit,
+                                float headingOffset);
+
+    // How a NOCHE panel title splits into badge number and heading: "04 THE FIELD" gives "04" and "THE FIELD";
+    // a first word that is not all digits gives no number and the whole title.
+    struct Badge
+    {
+        juce::String number, heading;
+    };
+    static Badge splitBadge (const juce::String& title);
+
+private:
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LookAndFeel)
+};
+
+} // namespace vorn::sarvel

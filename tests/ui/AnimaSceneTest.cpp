@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 
 using vorn::anima::Ink;
 using vorn::anima::Scene;
@@ -257,4 +258,35 @@ TEST (AnimaScene, ForegroundPainterSeesTheAreaAtTheOrigin)
     EXPECT_EQ (seen, juce::Rectangle<float> (0, 0, 120, 80));
     EXPECT_EQ (target.getPixelAt (30, 41).getRed(), 255); // an odd row: no scan line over it
     EXPECT_EQ (target.getPixelAt (20, 41).getAlpha(), 0); // nothing outside the area
+}
+
+// The still behind the PARAISO skin is the same picture in every run and on every build. The figure changes
+// only when the landscape itself is changed on purpose (its seeds or its noise); then set it anew.
+TEST (AnimaScene, StillGeometryIsPinned)
+{
+    Scene s;
+    stillValues (s);
+    s.build();
+    std::uint64_t fnv = 14695981039346656037ull;
+    auto mix = [&] (float v)
+    {
+        std::uint32_t bits;
+        std::memcpy (&bits, &v, sizeof bits);
+        for (int i = 0; i < 4; ++i)
+            fnv = (fnv ^ ((bits >> (8 * i)) & 0xFFu)) * 1099511628211ull;
+    };
+    for (const auto& p : s.points)
+    {
+        mix (p.x);
+        mix (p.y);
+    }
+    for (const auto& ridge : s.ridges)
+        for (const auto& p : ridge)
+        {
+            mix (p.x);
+            mix (p.y);
+        }
+    EXPECT_EQ (s.points.size(), 7753u);
+    EXPECT_EQ (s.strands.size(), 331u);
+    EXPECT_EQ (fnv, 0xc2439e7078598145ull) << std::hex << fnv;
 }

@@ -10,7 +10,7 @@ namespace
 {
 using Mods = juce::ModifierKeys;
 
-struct TouchTest : ::testing::Test
+struct AnimaTouch : ::testing::Test
 {
     juce::ScopedJuceInitialiser_GUI gui;
     juce::Component owner;
@@ -61,7 +61,7 @@ TEST (AnimaTouchDefaults, ZoneAndTouch)
     EXPECT_EQ (t.current.axis, 0);
 }
 
-TEST_F (TouchTest, EarlierZoneLiesOverALaterOne)
+TEST_F (AnimaTouch, EarlierZoneLiesOverALaterOne)
 {
     Touch t;
     juce::String pressed;
@@ -107,7 +107,7 @@ TEST_F (TouchTest, EarlierZoneLiesOverALaterOne)
     EXPECT_EQ (t.active, nullptr);
 }
 
-TEST_F (TouchTest, PopupWithoutParamDoesNothing)
+TEST_F (AnimaTouch, PopupWithoutParamDoesNothing)
 {
     Touch t;
     t.zones.push_back (box ("air", { 0, 0, 100, 100 }));
@@ -118,7 +118,7 @@ TEST_F (TouchTest, PopupWithoutParamDoesNothing)
     EXPECT_EQ (t.active, nullptr);
 }
 
-TEST_F (TouchTest, DragStartsPastThresholdAndPicksItsAxisOnce)
+TEST_F (AnimaTouch, DragStartsPastThresholdAndPicksItsAxisOnce)
 {
     struct Case
     {
@@ -177,7 +177,7 @@ TEST_F (TouchTest, DragStartsPastThresholdAndPicksItsAxisOnce)
     }
 }
 
-TEST_F (TouchTest, WheelIsAGestureOfItsOwn)
+TEST_F (AnimaTouch, WheelIsAGestureOfItsOwn)
 {
     struct Case
     {
@@ -219,7 +219,7 @@ TEST_F (TouchTest, WheelIsAGestureOfItsOwn)
     }
 }
 
-TEST_F (TouchTest, WheelWithoutDragGoesToTheParent)
+TEST_F (AnimaTouch, WheelWithoutDragGoesToTheParent)
 {
     Wheel parent;
     parent.addChildComponent (owner);
@@ -233,7 +233,7 @@ TEST_F (TouchTest, WheelWithoutDragGoesToTheParent)
     parent.removeChildComponent (&owner);
 }
 
-TEST_F (TouchTest, ReleaseEndsGesturesInTheOrderFirstMoved)
+TEST_F (AnimaTouch, ReleaseEndsGesturesInTheOrderFirstMoved)
 {
     std::vector<juce::String> log;
     juce::AudioParameterFloat a ("a", "A", 0, 1, 0.5f), b ("b", "B", 0, 1, 0.5f);

@@ -155,9 +155,10 @@ void Light::show (juce::Graphics& g, juce::Colour colour, bool tint, bool covera
         for (int row = std::max (dirtyTop, 0); row <= std::min (dirtyBottom, rows - 1); ++row)
         {
             const float* src = buffer.data() + (size_t) row * (size_t) bufferWidth * 4;
-            for (int column = 0; column < pixels.width; ++column, src += 4)
+            auto* line = pixels.getLinePointer (row);
+            for (int column = 0; column < pixels.width; ++column, src += 4, line += pixels.pixelStride)
             {
-                auto* out = reinterpret_cast<juce::PixelARGB*> (pixels.getPixelPointer (column, row));
+                auto* out = reinterpret_cast<juce::PixelARGB*> (line);
                 const float R = src[0], G = src[1], B = src[2], A = src[3];
                 if (! (A > 0.002f))
                 {

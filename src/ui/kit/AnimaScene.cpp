@@ -333,16 +333,21 @@ void Scene::paint (juce::Graphics& g, juce::Rectangle<float> where, const Ink& i
                 { 0.0f, horizonY - 0.4f * H - 2.0f, W, 0.4f * H + 4.0f },
                 [&] (juce::Graphics& ig)
                 {
-                    juce::Path outline;
-                    outline.startNewSubPath (0.0f, horizonY);
+                    juce::Path outline, body; // the hill line, and the hills down to the horizon
+                    body.startNewSubPath (0.0f, horizonY);
                     float x = 0.0f;
                     for (; x <= W + 4.0f; x += 4.0f)
                     {
                         const float t = x / W;
                         const float n = std::pow (octaves (6.0f * t, 9.0f, hillsDepth, 4, 1.0f, seedHills), 1.4f);
-                        outline.lineTo (x, horizonY - 0.32f * H * n * (0.3f + 0.9f * std::abs (2.0f * t - 1.0f)));
+                        const juce::Point<float> top (x, horizonY - 0.32f * H * n *
+                                                                        (0.3f + 0.9f * std::abs (2.0f * t - 1.0f)));
+                        body.lineTo (top);
+                        if (outline.isEmpty())
+                            outline.startNewSubPath (top);
+                        else
+                            outline.lineTo (top);
                     }
-                    juce::Path body (outline);
                     body.lineTo (x - 4.0f, horizonY);
                     body.closeSubPath();
                     ig.setColour (B);

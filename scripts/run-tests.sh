@@ -5,7 +5,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release
-cmake --build build --target vorn_tests VornFerrolumine_Standalone vorn_render vorn_bench
+cmake --build build --target vorn_tests vorn_ui_tests VornFerrolumine_Standalone vorn_render vorn_bench vorn_ui_bench vorn_shot
 (cd build && ctest --output-on-failure -j "$(nproc)")
 if [ "${VORN_QUICK:-0}" != "1" ]; then
     scripts/run-fuzz.sh

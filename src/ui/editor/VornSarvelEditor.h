@@ -1,5 +1,6 @@
 #pragma once
 
+#include "processor/SafeFiles.h"
 #include "processor/VornSarvelProcessor.h"
 #include "ui/editor/pages/FieldPage.h"
 #include "ui/editor/pages/LinePage.h"
@@ -65,7 +66,8 @@ public:
     float gestureStart[vorn::sarvel::numParams]{};
     int gestureCount = 0;
     juce::Random random;
-    std::unique_ptr<juce::PropertiesFile> settingsFile;
+    // Saved only through the safe writer; a file that does not read is kept as "... .settings.broken".
+    std::unique_ptr<vorn::files::SettingsFile> settingsFile;
     std::array<juce::TextButton, 5> tabs;
     juce::TextButton stillKey{ "STILL" };
     vorn::sarvel::ui::PoolPage poolPage;

@@ -346,21 +346,41 @@ TEST_F (FileSafety, LongMultiByteNamesAreCutToFitAndSave)
 
 TEST_F (FileSafety, ANameThatIsNotUtf8LoadsAndSavesWithItsWholeName)
 {
-    ASSERT_TRUE (processor.saveUserPreset (vorn::paths::presetFolder().getChildFile ("plain")).wasOk());
+    const auto mark = juce::String::charToString ((juce::juce_wchar) 0xFFFD);
+    struct Case
+    {
+        const char* what;
+        std::string bytes; // the file's name without the extension
+        juce::String name;
+    };
+    const Case cases[] = {
+        { "a Latin-1 byte", "caf\xe9", "caf" + mark },
+        { "an overlong zero", "a\xc0\x80z", "a" + mark + mark + "z" },
+        { "a UTF-16 byte-order mark",
+          "\xff\xfe"
+          "ab",
+          mark + mark + "ab" },
+        { "a cut three-byte sequence", "x\xe9\x9f", "x" + mark + mark },
+    };
     const auto folder = vorn::paths::presetFolder().getFullPathName().toStdString();
-    const std::string raw = folder + "/caf\xe9.vornsarvel";
-    ASSERT_EQ (::rename ((folder + "/plain.vornsarvel").c_str(), raw.c_str()), 0);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        ASSERT_TRUE (processor.saveUserPreset (vorn::paths::presetFolder().getChildFile ("plain")).wasOk());
+        const std::string raw = folder + "/" + c.bytes + ".vornsarvel";
+        ASSERT_EQ (::rename ((folder + "/plain.vornsarvel").c_str(), raw.c_str()), 0);
 
-    const auto listed = VornSarvelProcessor::getUserPresetFiles();
-    ASSERT_EQ (listed.size(), 1);
-    const auto expected = juce::String ("caf") + juce::String::charToString ((juce::juce_wchar) 0xFFFD);
-    EXPECT_EQ (vorn::files::nameWithoutExtension (listed[0]), expected);
-    ASSERT_TRUE (processor.loadUserPreset (listed[0]));
-    EXPECT_EQ (processor.presetName, expected);
+        const auto listed = VornSarvelProcessor::getUserPresetFiles();
+        ASSERT_EQ (listed.size(), 1);
+        EXPECT_EQ (vorn::files::nameWithoutExtension (listed[0]), c.name);
+        ASSERT_TRUE (processor.loadUserPreset (listed[0]));
+        EXPECT_EQ (processor.presetName, c.name);
 
-    // Saved again over the same file, not beside it under a mangled name.
-    ASSERT_TRUE (processor.saveUserPreset (listed[0]).wasOk());
-    EXPECT_EQ (VornSarvelProcessor::getUserPresetFiles(), listed);
-    struct stat st;
-    EXPECT_EQ (::stat (raw.c_str(), &st), 0);
+        // Saved again over the same file, not beside it under a mangled name.
+        ASSERT_TRUE (processor.saveUserPreset (listed[0]).wasOk());
+        EXPECT_EQ (VornSarvelProcessor::getUserPresetFiles(), listed);
+        struct stat st;
+        EXPECT_EQ (::stat (raw.c_str(), &st), 0);
+        ::unlink (raw.c_str());
+    }
 }

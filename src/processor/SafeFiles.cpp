@@ -395,6 +395,70 @@ juce::File keepBrokenCopy (const juce::File& file)
 }
 
 //==================================================================================================
+std::vector<juce::File> findFiles (const juce::File& folder, const juce::String& suffix, bool ignoreCase,
+                                   bool recursive, int maxEntries)
+{
+    std::vector<juce::File> found;
+    if (folder == juce::File())
+        return found;
+
+    const auto ending = suffix.toStdString();
+    const auto endsWell = [&] (const std::string& name)
+    {
+        if (name.size() < ending.size())
+            return false;
+        for (size_t i = 0, start = name.size() - ending.size(); i < ending.size(); ++i)
+        {
+            char a = name[start + i], b = ending[i];
+            if (ignoreCase && a >= 'A' && a <= 'Z')
+                a = (char) (a - 'A' + 'a');
+            if (ignoreCase && b >= 'A' && b <= 'Z')
+                b = (char) (b - 'A' + 'a');
+            if (a != b)
+                return false;
+        }
+        return true;
+    };
+
+    int seen = 0;
+    std::vector<std::string> pending{ rawPath (folder) };
+    while (! pending.empty() && seen < maxEntries)
+    {
+        const auto path = pending.back();
+        pending.pop_back();
+        DIR* dir = ::opendir (path.c_str());
+        if (dir == nullptr)
+            continue;
+        const int dirFd = ::dirfd (dir);
+        while (const auto* entry = ::readdir (dir))
+        {
+            const std::string name (entry->d_name);
+            if (name == "." || name == "..")
+                continue;
+            if (++seen > maxEntries)
+                break;
+            struct stat st;
+            if (::fstatat (dirFd, name.c_str(), &st, 0) != 0)
+                continue;
+            const auto child = path + (path.back() == '/' ? "" : "/") + name;
+            if (S_ISDIR (st.st_mode))
+            {
+                struct stat own;
+                if (recursive && ::fstatat (dirFd, name.c_str(), &own, AT_SYMLINK_NOFOLLOW) == 0 &&
+                    S_ISDIR (own.st_mode))
+                    pending.push_back (child);
+            }
+            else if (S_ISREG (st.st_mode) && endsWell (name))
+            {
+                found.push_back (fileAt (child));
+            }
+        }
+        ::closedir (dir);
+    }
+    return found;
+}
+
+//==================================================================================================
 juce::String nameWithoutExtension (const juce::File& file)
 {
     const auto path = rawPath (file);

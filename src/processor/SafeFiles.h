@@ -4,6 +4,7 @@
 #include <juce_data_structures/juce_data_structures.h>
 
 #include <memory>
+#include <vector>
 
 // Every file the instrument reads or writes goes through here. Writing never leaves a half-written file in
 // place: the bytes go to a temporary file beside the target, each one accounted for, flushed to the disk
@@ -57,6 +58,17 @@ bool isTemporaryName (const juce::String& fileName);
 // with ".broken" added, replacing an earlier broken copy; nothing is deleted. Returns the broken copy's
 // place, or an invalid juce::File when there was nothing to move or the move failed.
 juce::File keepBrokenCopy (const juce::File& file);
+
+//==============================================================================================
+// Listing
+
+// The regular files (links to regular files included) directly in the folder whose names end in `suffix`
+// (".vornsarvel"; ASCII case aside with ignoreCase), in no particular order. With `recursive` also those in
+// every folder below that is reached without following a folder link; either way the walk looks at no more
+// than maxEntries entries. Names are taken byte for byte: the framework's own directory iterator overruns a
+// buffer on some names that are not valid UTF-8.
+std::vector<juce::File> findFiles (const juce::File& folder, const juce::String& suffix, bool ignoreCase,
+                                   bool recursive, int maxEntries = 10000);
 
 //==============================================================================================
 // Names

@@ -63,13 +63,15 @@ juce::Array<juce::File> VornSarvelProcessor::getUserPresetFiles()
     if (folder == juce::File() || ! folder.isDirectory())
         return files;
 
-    for (const auto& entry :
-         juce::RangedDirectoryIterator (folder, false, juce::String ("*.") + presetExtension, juce::File::findFiles))
-        files.add (entry.getFile());
-
+    // Sorted by the names as they are shown (a byte that does not decode as U+FFFD), which share the extension.
+    for (const auto& file : vorn::files::findFiles (folder, juce::String (".") + presetExtension, true, false))
+        files.add (file);
     std::sort (files.begin(), files.end(),
                [] (const juce::File& a, const juce::File& b)
-               { return a.getFileName().compareNatural (b.getFileName()) < 0; });
+               {
+                   return (vorn::files::nameWithoutExtension (a) + ".")
+                              .compareNatural (vorn::files::nameWithoutExtension (b) + ".") < 0;
+               });
     return files;
 }
 

@@ -254,15 +254,8 @@ std::vector<juce::File> MidiMap::findControllerMaps() const
 
     // Folder links are not followed (one to "/" would walk the whole disk) and the walk ends after a bounded
     // number of entries; links to files are read like files.
-    int entries = 0;
-    for (const auto& entry : juce::RangedDirectoryIterator (folder, true, "*", juce::File::findFilesAndDirectories,
-                                                            juce::File::FollowSymlinks::no))
+    for (const auto& file : vorn::files::findFiles (folder, ".vornmap", false, true, maxControllerFolderEntries))
     {
-        if (++entries > maxControllerFolderEntries)
-            break;
-        const auto file = entry.getFile();
-        if (entry.isDirectory() || ! file.getFileName().matchesWildcard ("*.vornmap", false))
-            continue;
         juce::var parsed;
         const auto result = readMapFile (file, parsed);
         if (result.has_value() && result->wasOk() && fitsProduct (parsed))

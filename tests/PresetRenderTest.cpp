@@ -1,6 +1,8 @@
 #include "catalogue/FactoryPresets.h"
 #include "engine/SarvelEngine.h"
 
+#include "TestHelpers.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -74,14 +76,13 @@ TEST (PresetRender, EveryPresetIsFiniteWithinTheCeilingAndAudible)
     for (auto& w : workers)
         w.join();
 
-    constexpr float ceiling = 0.9661f;
     const float audible = std::pow (10.0f, -40.0f / 20.0f);
 
     for (size_t i = 0; i < presets.size(); ++i)
     {
         SCOPED_TRACE (juce::String ((int) i) + " " + presets[i].name);
         EXPECT_TRUE (renders[i].finite);
-        EXPECT_LE (renders[i].peak, ceiling);
+        EXPECT_LE (renders[i].peak, vorn::test::ceiling);
         EXPECT_GT (renders[i].peak, audible) << juce::Decibels::gainToDecibels (renders[i].peak) << " dBFS";
     }
 }

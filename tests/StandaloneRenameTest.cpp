@@ -1,6 +1,5 @@
 #include "processor/StandaloneRename.h"
 
-#include "FileTrouble.h"
 #include "TempHome.h"
 
 #include <gtest/gtest.h>
@@ -214,12 +213,9 @@ TEST_F (HostSettingsCopy, AHomeWithoutSettingsFolderDoesNothing)
 
 TEST_F (HostSettingsCopy, AnUnreadableEarlierFileLeavesNoCurrentFile)
 {
-<<<<<<< HEAD
-=======
     const BoundByFilePermissions bound;
     ASSERT_TRUE (bound.ok);
 
->>>>>>> main
     const auto bytes = settingsBytes ("earlier");
     ASSERT_TRUE (earlier.replaceWithData (bytes.getData(), bytes.getSize()));
     ASSERT_EQ (chmod (earlier.getFullPathName().toRawUTF8(), 0), 0);
@@ -228,9 +224,6 @@ TEST_F (HostSettingsCopy, AnUnreadableEarlierFileLeavesNoCurrentFile)
         close (probe);
     ASSERT_EQ (probe, -1) << "the file stayed readable";
 
-    vorn::test::NoPermissionOverride asAnyone;
-    juce::MemoryBlock probe;
-    ASSERT_FALSE (earlier.loadFileAsData (probe)) << "the file is still readable";
     EXPECT_FALSE (carryOverHostSettings());
     EXPECT_FALSE (current.exists());
 }

@@ -9,95 +9,95 @@ namespace vorn::thanks
 {
 
 // Everyone here is invented for the instrument's credits; none of them is a real person.
-const std::array<Entry, 84> entries { {
+const std::array<Entry, 84> entries{ {
     { Entry::dedication, "Ottilie Varnum",
       "For evenings of long tones at the kitchen table, and for teaching me that a held drone is a kind of patience." },
 
     { Entry::heading, "FAMILY", "" },
-    { Entry::name, "Benedek Varnum", "" },
-    { Entry::name, "Marguerite Ashcombe", "" },
-    { Entry::name, "Idris Varnum", "" },
-    { Entry::name, "Solveig Ashcombe", "" },
-    { Entry::name, "Tobiah Quillane", "" },
-    { Entry::name, "Rosalind Quillane", "" },
-    { Entry::name, "Casimir Varnum", "" },
-    { Entry::name, "Henrike Dallow", "" },
-    { Entry::name, "Anselm Dallow", "" },
-    { Entry::name, "Perpetua Ashcombe", "" },
-    { Entry::name, "Lorcan Quillane", "" },
-    { Entry::name, "Wilhelmina Thorne", "" },
-    { Entry::name, "Evander Thorne", "" },
-    { Entry::name, "Ysolde Varnum", "" },
-    { Entry::name, "Barnaby Ashcombe", "" },
-    { Entry::name, "Clementine Dallow", "" },
-    { Entry::name, "Ignatius Thorne", "" },
-    { Entry::name, "Maud Quillane", "" },
-    { Entry::name, "Florian Varnum", "" },
-    { Entry::name, "Agathe Dallow", "" },
-    { Entry::name, "Cormac Ashcombe", "" },
-    { Entry::name, "Lucasta Thorne", "" },
-    { Entry::name, "Emrys Quillane", "" },
-    { Entry::name, "Philippa Varnum", "" },
-    { Entry::name, "Ottokar Dallow", "" },
-    { Entry::name, "Seraphine Ashcombe", "" },
-    { Entry::name, "Hollis Thorne", "" },
-    { Entry::name, "Bettany Quillane", "" },
-    { Entry::name, "Radomir Varnum", "" },
-    { Entry::name, "Winifred Dallow", "" },
-    { Entry::name, "Auberon Ashcombe", "" },
-    { Entry::name, "Ottoline Thorne", "" },
+    { Entry::name, "Benedek", "" },
+    { Entry::name, "Marguerite", "" },
+    { Entry::name, "Idris", "" },
+    { Entry::name, "Solveig", "" },
+    { Entry::name, "Tobiah", "" },
+    { Entry::name, "Rosalind", "" },
+    { Entry::name, "Casimir", "" },
+    { Entry::name, "Henrike", "" },
+    { Entry::name, "Anselm", "" },
+    { Entry::name, "Perpetua", "" },
+    { Entry::name, "Lorcan", "" },
+    { Entry::name, "Wilhelmina", "" },
+    { Entry::name, "Evander", "" },
+    { Entry::name, "Ysolde", "" },
+    { Entry::name, "Barnaby", "" },
+    { Entry::name, "Clementine", "" },
+    { Entry::name, "Ignatius", "" },
+    { Entry::name, "Maud", "" },
+    { Entry::name, "Florian", "" },
+    { Entry::name, "Agathe", "" },
+    { Entry::name, "Cormac", "" },
+    { Entry::name, "Lucasta", "" },
+    { Entry::name, "Emrys", "" },
+    { Entry::name, "Philippa", "" },
+    { Entry::name, "Ottokar", "" },
+    { Entry::name, "Seraphine", "" },
+    { Entry::name, "Hollis", "" },
+    { Entry::name, "Bettany", "" },
+    { Entry::name, "Radomir", "" },
+    { Entry::name, "Winifred", "" },
+    { Entry::name, "Auberon", "" },
+    { Entry::name, "Ottoline", "" },
 
     { Entry::heading, "FRIENDS", "" },
-    { Entry::name, "Jessamy Corrigall", "" },
-    { Entry::name, "Teodor Blackwick", "" },
-    { Entry::name, "Niamh Fennimore", "" },
-    { Entry::name, "Ulric Penhallow", "" },
-    { Entry::name, "Delphine Oakridge", "" },
-    { Entry::name, "Hamish Tregarthen", "" },
-    { Entry::name, "Ingeborg Selwood", "" },
-    { Entry::name, "Fabian Marchetti-Loy", "" },
-    { Entry::name, "Oriana Kestle", "" },
-    { Entry::name, "Piran Holloway", "" },
-    { Entry::name, "Margit Szelény", "" },
-    { Entry::name, "Ambrose Pellow", "" },
-    { Entry::name, "Zinnia Farrowdale", "" },
-    { Entry::name, "Leopold Brannagh", "" },
-    { Entry::name, "Esmé Coldharbour", "" },
-    { Entry::name, "Torvald Nyquist-Hale", "" },
-    { Entry::name, "Araminta Swale", "" },
-    { Entry::name, "Gideon Featherstone", "" },
-    { Entry::name, "Ysabel Orrin", "" },
-    { Entry::name, "Crispin Lathbury", "" },
-    { Entry::name, "Thessaly Moor", "" },
-    { Entry::name, "Osric Wendover", "" },
+    { Entry::name, "Jessamy C.", "" },
+    { Entry::name, "Teodor B.", "" },
+    { Entry::name, "Niamh F.", "" },
+    { Entry::name, "Ulric P.", "" },
+    { Entry::name, "Delphine O.", "" },
+    { Entry::name, "Hamish T.", "" },
+    { Entry::name, "Ingeborg S.", "" },
+    { Entry::name, "Fabian M.", "" },
+    { Entry::name, "Oriana K.", "" },
+    { Entry::name, "Piran H.", "" },
+    { Entry::name, "Margit Sz.", "" },
+    { Entry::name, "Ambrose P.", "" },
+    { Entry::name, "Zinnia F.", "" },
+    { Entry::name, "Leopold B.", "" },
+    { Entry::name, "Esmé C.", "" },
+    { Entry::name, "Torvald N.", "" },
+    { Entry::name, "Araminta S.", "" },
+    { Entry::name, "Gideon F.", "" },
+    { Entry::name, "Ysabel O.", "" },
+    { Entry::name, "Crispin L.", "" },
+    { Entry::name, "Thessaly M.", "" },
+    { Entry::name, "Osric W.", "" },
 
     { Entry::heading, "COMMUNITY", "" },
-    { Entry::name, "The Lantern Row Listening Club", "" },
-    { Entry::name, "Saltmarsh Modular Night", "" },
-    { Entry::name, "The Harrowgate Drone Circle", "" },
+    { Entry::name, "Lantern Row Club", "" },
+    { Entry::name, "Saltmarsh Nights", "" },
+    { Entry::name, "Harrowgate Circle", "" },
 
     { Entry::heading, "INSPIRATION", "" },
-    { Entry::name, "The tide pools at Keverne Sound", "" },
-    { Entry::name, "Halloran's Bell Foundry", "" },
-    { Entry::name, "The Glasshouse Organ of Merrow", "" },
-    { Entry::name, "Winter light on Lake Ossery", "" },
-    { Entry::name, "The Quiet Carriage Ensemble", "" },
-    { Entry::name, "Aurelio Vantongeren", "" },
-    { Entry::name, "The singing bridge at Tolmey", "" },
-    { Entry::name, "Brother Anselmo's tape loops", "" },
-    { Entry::name, "The Fenwick Reed Choir", "" },
-    { Entry::name, "Rainwater cisterns of Old Caddon", "" },
-    { Entry::name, "Greta Lindqvist-Moor", "" },
-    { Entry::name, "The Orchard Radio Hour", "" },
-    { Entry::name, "Night trains through Velmar", "" },
-    { Entry::name, "The Cold Spring Quartet", "" },
+    { Entry::name, "Keverne Sound", "" },
+    { Entry::name, "Halloran's Bells", "" },
+    { Entry::name, "Merrow Glasshouse", "" },
+    { Entry::name, "Lake Ossery", "" },
+    { Entry::name, "Quiet Carriage", "" },
+    { Entry::name, "A. Vantongeren", "" },
+    { Entry::name, "Tolmey Bridge", "" },
+    { Entry::name, "Brother Anselmo", "" },
+    { Entry::name, "Fenwick Reeds", "" },
+    { Entry::name, "Old Caddon", "" },
+    { Entry::name, "G. Lindqvist", "" },
+    { Entry::name, "Orchard Radio", "" },
+    { Entry::name, "Velmar Nights", "" },
+    { Entry::name, "Cold Spring Four", "" },
     { Entry::name, "Ishbel Carrick", "" },
-    { Entry::name, "The wind harps of Dunmarrow", "" },
+    { Entry::name, "Dunmarrow Harps", "" },
     { Entry::name, "Severin Olamide", "" },
-    { Entry::name, "The Lowland Gamelan Society", "" },
-    { Entry::name, "Foghorns of the Skerry Coast", "" },
+    { Entry::name, "Lowland Gamelan", "" },
+    { Entry::name, "Skerry Foghorns", "" },
     { Entry::name, "Céleste Marrowby", "" },
-    { Entry::name, "The long room at Ashgrove Hall", "" },
+    { Entry::name, "Ashgrove Hall", "" },
 
     { Entry::closing, "Thank you for listening, and for staying so long.",
       "Every sound here was shaped by someone on this list." },
@@ -112,21 +112,31 @@ bool isPopupClick (const juce::MouseEvent& e)
     return (flags & (juce::ModifierKeys::rightButtonModifier | juce::ModifierKeys::ctrlModifier)) != 0;
 }
 
-juce::String fromUtf8 (const char* text) { return juce::String::fromUTF8 (text); }
+juce::String fromUtf8 (const char* text)
+{
+    return juce::String::fromUTF8 (text);
+}
 
 // The letter the wordmark draws for a character: accented capitals take their base letter.
 juce::juce_wchar baseLetter (juce::juce_wchar c)
 {
     switch (c)
     {
-        case 0xC1: return 'A';
-        case 0xC9: return 'E';
-        case 0xCD: return 'I';
-        case 0xD1: return 'N';
+        case 0xC1:
+            return 'A';
+        case 0xC9:
+            return 'E';
+        case 0xCD:
+            return 'I';
+        case 0xD1:
+            return 'N';
         case 0xD3:
-        case 0xD8: return 'O';
-        case 0xDA: return 'U';
-        default: break;
+        case 0xD8:
+            return 'O';
+        case 0xDA:
+            return 'U';
+        default:
+            break;
     }
     if (c >= 'a' && c <= 'z')
         return c - 'a' + 'A';
@@ -146,7 +156,10 @@ juce::String titleWord (const juce::String& productName)
     return "VORN";
 }
 
-NameSpot::NameSpot() { setInterceptsMouseClicks (true, false); }
+NameSpot::NameSpot()
+{
+    setInterceptsMouseClicks (true, false);
+}
 
 void NameSpot::mouseUp (const juce::MouseEvent& e)
 {
@@ -163,7 +176,10 @@ Page::Page (const juce::String& name) : productName (name)
     setWantsKeyboardFocus (true);
 }
 
-Page::~Page() { stopTimer(); }
+Page::~Page()
+{
+    stopTimer();
+}
 
 juce::Font Page::engraved (float size, float kerning)
 {
@@ -392,8 +408,7 @@ void Page::paint (juce::Graphics& g)
         const auto box = item.box().translated (0, -scrollY);
         const float glow = 1 - std::min (1.0f, std::abs (box.getCentreX() - s * w) / (0.5f * w));
         const bool hovered = (int) i == hoverIndex;
-        const auto colour =
-            base.withMultipliedBrightness (hovered ? 1.25f : std::min (1.0f, 0.86f + 0.2f * glow));
+        const auto colour = base.withMultipliedBrightness (hovered ? 1.25f : std::min (1.0f, 0.86f + 0.2f * glow));
         const auto area = box.toNearestInt();
 
         g.setFont (item.font);
@@ -414,8 +429,7 @@ void Page::paint (juce::Graphics& g)
         }
     }
 
-    juce::String footer =
-        contentHeight > h - 30 ? "SCROLL = MOVE   CLICK OR ESC = CLOSE" : "CLICK OR ESC = CLOSE";
+    juce::String footer = contentHeight > h - 30 ? "SCROLL = MOVE   CLICK OR ESC = CLOSE" : "CLICK OR ESC = CLOSE";
     g.setFont (juce::Font (10.0f));
     g.setColour (juce::Colour (0xFF56544E).withAlpha (juce::jlimit (0.0f, 0.8f, elapsed - 1.5f)));
     g.drawText (footer, juce::Rectangle<float> (0, h - 24, w, 16), juce::Justification::centred, false);
@@ -522,7 +536,10 @@ void Page::mouseExit (const juce::MouseEvent&)
     }
 }
 
-void Page::mouseUp (const juce::MouseEvent&) { close(); }
+void Page::mouseUp (const juce::MouseEvent&)
+{
+    close();
+}
 
 void Page::mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails& wheel)
 {

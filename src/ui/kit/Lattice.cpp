@@ -54,6 +54,13 @@ Lattice::Marks Lattice::ratioMarks (int ratioSet, float spread, float rootHz, in
     return result;
 }
 
+juce::Colour Lattice::gridTextColour (const Palette& palette)
+{
+    // A step quieter than the other secondary texts, but never illegible.
+    const auto c = palette.dim.withAlpha (1.0f).interpolatedWith (palette.panel, 0.35f);
+    return vorn::legible::contrast (c, palette.panel) < 3.0f ? vorn::legible::reach (c, palette.panel, 3.0f) : c;
+}
+
 juce::String Lattice::describe (int ratioSet)
 {
     switch (ratioSet)
@@ -107,10 +114,8 @@ void Lattice::paint (juce::Graphics& g)
     const auto x = [w] (double hz) { return xOf (hz, w); };
     g.setFont (LookAndFeel::font (10.5f));
 
-    // The frequency grid, its labels a step quieter than the other secondary texts but never illegible.
-    auto gridText = palette.dim.withAlpha (1.0f).interpolatedWith (palette.panel, 0.35f);
-    if (vorn::legible::contrast (gridText, palette.panel) < 3.0f)
-        gridText = vorn::legible::reach (gridText, palette.panel, 3.0f);
+    // The frequency grid.
+    const auto gridText = gridTextColour (palette);
     const double grid[] = { 20, 50, 100, 200, 500, 1000, 2000, 5000, 10000, 20000 };
     for (double f : grid)
     {

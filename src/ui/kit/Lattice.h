@@ -6,6 +6,11 @@
 
 class VornSarvelProcessor;
 
+namespace vorn::sarvel
+{
+struct Palette;
+}
+
 namespace vorn::sarvel::ui
 {
 
@@ -38,6 +43,9 @@ public:
         int count = 0;
     };
     static Marks ratioMarks (int ratioSet, float spread, float rootHz, int width) noexcept;
+
+    // The frequency labels' colour: dim taken 35 % toward the panel, made legible (3:1) when that loses too much.
+    static juce::Colour gridTextColour (const Palette& palette);
 
     // What the view says about a RATIO SET 0..10; empty for any other value.
     static juce::String describe (int ratioSet);

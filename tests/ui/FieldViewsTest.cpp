@@ -130,6 +130,12 @@ TEST_F (FieldViews, TheLatticeDrawsItsMarksAndTheLitLines)
     const int x440 = (int) ui::Lattice::xOf (440.0, 952);
     EXPECT_TRUE (sameColour (lit.getPixelAt (x440, 120), palette().accent));
     EXPECT_TRUE (sameColour (lit.getPixelAt (x440, 104), marked.getPixelAt (x440, 104)));
+
+    // Line E's top (y 150) lies below the baseline (y 140): it draws nothing, not even its letter.
+    set (lineIndex (4, LineParam::on), 1.0f);
+    processor.engine.meters.lines[4].hz.store (2000.0f);
+    processor.engine.meters.lines[4].envelope.store (1.0f);
+    EXPECT_TRUE (vorn::test::samePixels (render (lattice), lit));
 }
 
 TEST_F (FieldViews, GridLabelsStayLegible)

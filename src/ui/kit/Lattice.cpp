@@ -175,6 +175,10 @@ void Lattice::paint (juce::Graphics& g)
             continue;
         const auto& meter = meters.lines[line];
         const float yt = 94.0f + 14.0f * (float) line;
+        // A line with no room above the baseline draws nothing, its letter included: drawn lower down, the
+        // letter would sit on the frequency labels or past the panel.
+        if (yt >= yb)
+            continue;
         const float envelope = meter.envelope.load();
         const float alpha = juce::jlimit (0.0f, 1.0f, std::isfinite (envelope) ? envelope + 0.3f : 1.0f);
         const float hz = meter.hz.load();
@@ -182,8 +186,7 @@ void Lattice::paint (juce::Graphics& g)
         const float lx = x (hz);
 
         g.setColour (palette.accent.withAlpha (alpha));
-        if (yt < yb)
-            g.fillRect (lx - 1.5f, yt, 3.0f, yb - yt);
+        g.fillRect (lx - 1.5f, yt, 3.0f, yb - yt);
         if (beatHz > 0.0f && yb - yt > 10.0f)
         {
             g.setColour (palette.accent.withAlpha (alpha / 2.0f));
@@ -194,7 +197,6 @@ void Lattice::paint (juce::Graphics& g)
         g.drawText (juce::String::charToString ((juce::juce_wchar) ('A' + line)),
                     juce::Rectangle<float> ((float) (int) lx + 4.0f, (float) (int) yt - 2.0f, 30.0f, 12.0f),
                     juce::Justification::centredLeft, true);
-        g.setFont (LookAndFeel::font (10.5f));
     }
 }
 

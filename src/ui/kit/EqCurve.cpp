@@ -132,7 +132,11 @@ double EqCurve::Response::db (double hz) const noexcept
 }
 
 //==================================================================================================
-EqCurve::EqCurve (VornSarvelProcessor& p) : processor (p) {}
+EqCurve::EqCurve (VornSarvelProcessor& p) : processor (p)
+{
+    setTooltip ("THE MASTER EQ: drag a point. LOW CUT and HIGH CUT slide sideways, LOW and HIGH go up and down, MID "
+                "goes anywhere (where, and how much). Double-click a point: flat. Each drag is one UNDO step.");
+}
 
 EqCurve::~EqCurve() = default;
 

@@ -24,12 +24,7 @@ SpacePage::SpacePage (VornSarvelProcessor& p) : Page (p), eqCurve (p)
 {
     auto& proc = processor;
     const auto value = [&proc] (int index) { return proc.raw[(size_t) index]->load(); };
-    const auto warnUnless = [] (bool silent, const char* text)
-    { return silent ? juce::String (text) : juce::String(); };
-
-    eqCurve.setTooltip ("THE MASTER EQ: drag a point. LOW CUT and HIGH CUT slide sideways, LOW and HIGH go up and "
-                        "down, MID goes anywhere (where, and how much). Double-click a point: flat. Each drag is one "
-                        "UNDO step.");
+    const auto textIf = [] (bool shown, const char* text) { return shown ? juce::String (text) : juce::String(); };
 
     // SUB
     {
@@ -38,7 +33,7 @@ SpacePage::SpacePage (VornSarvelProcessor& p) : Page (p), eqCurve (p)
         section->addHeader<Segmented> (P::sub_octave).setSize (70, 22);
         section->addHeader<Chip> (P::sub_follow).setSize (110, 22);
         addKnobs (*section, { { P::sub_level, "LEVEL" }, { P::sub_drive, "DRIVE" } });
-        section->warning = [value, warnUnless] { return warnUnless (value (P::sub_level) <= 0.0f, "LEVEL 0"); };
+        section->warning = [value, textIf] { return textIf (value (P::sub_level) <= 0.0f, "LEVEL 0"); };
         sub = &keep (std::move (section));
     }
 
@@ -51,8 +46,8 @@ SpacePage::SpacePage (VornSarvelProcessor& p) : Page (p), eqCurve (p)
                               { P::air_breath, "BREATH" },
                               { P::air_width, "WIDTH" } });
         // TARNISH on the pool feeds the bed too.
-        section->warning = [value, warnUnless]
-        { return warnUnless (value (P::air_level) <= 0.0f && value (P::surf_tarnish) <= 0.0f, "LEVEL 0"); };
+        section->warning = [value, textIf]
+        { return textIf (value (P::air_level) <= 0.0f && value (P::surf_tarnish) <= 0.0f, "LEVEL 0"); };
         air = &keep (std::move (section));
     }
 
@@ -88,11 +83,11 @@ SpacePage::SpacePage (VornSarvelProcessor& p) : Page (p), eqCurve (p)
                               { P::space_decay, "DECAY" },
                               { P::space_damp, "DAMP" },
                               { P::space_pre, "PRE-DELAY" } });
-        section->note = [value, warnUnless]
-        { return warnUnless (readBool (value (P::still)), "STILL: THE TAIL IS HELD (POOL page, or ESC)"); };
+        section->note = [value, textIf]
+        { return textIf (readBool (value (P::still)), "STILL: THE TAIL IS HELD (POOL page, or ESC)"); };
         // DISTANCE on the pool sends to the room as well.
-        section->warning = [value, warnUnless]
-        { return warnUnless (value (P::space_mix) <= 0.0f && value (P::surf_distance) <= 0.0f, "SEND 0"); };
+        section->warning = [value, textIf]
+        { return textIf (value (P::space_mix) <= 0.0f && value (P::surf_distance) <= 0.0f, "SEND 0"); };
         space = &keep (std::move (section));
     }
 
@@ -101,7 +96,7 @@ SpacePage::SpacePage (VornSarvelProcessor& p) : Page (p), eqCurve (p)
         auto section = std::make_unique<Section> (proc, "OUT", "OUT", -1);
         section->panelNumber = 3;
         addKnobs (*section, { { P::out_tilt, "TILT" }, { P::out_width, "WIDTH" }, { P::out_level, "VOLUME" } });
-        section->warning = [value, warnUnless] { return warnUnless (value (P::out_level) <= 0.0f, "VOLUME 0"); };
+        section->warning = [value, textIf] { return textIf (value (P::out_level) <= 0.0f, "VOLUME 0"); };
         section->note = [&proc]
         {
             return proc.engine.meters.ceilingLamp.load() > 0.5f
@@ -149,12 +144,12 @@ SpacePage::SpacePage (VornSarvelProcessor& p) : Page (p), eqCurve (p)
                               { P::eq_mid_freq, "MID FREQ" },
                               { P::eq_high, "HIGH" },
                               { P::eq_high_cut, "HIGH CUT" } });
-        section->note = [value, warnUnless]
+        section->note = [value, textIf]
         {
             const bool flat = value (P::eq_low_cut) <= 20.5f && std::abs (value (P::eq_low)) < 0.05f &&
                               std::abs (value (P::eq_mid)) < 0.05f && std::abs (value (P::eq_high)) < 0.05f &&
                               value (P::eq_high_cut) >= 19900.0f;
-            return warnUnless (flat, "FLAT. DRAG A POINT TO TAME A TONE");
+            return textIf (flat, "FLAT. DRAG A POINT TO TAME A TONE");
         };
         eq = &keep (std::move (section));
     }

@@ -103,11 +103,11 @@ bool Knob::isHovered() const
     return slider.isMouseOverOrDragging();
 }
 
-juce::String Knob::currentText() const
+juce::String Knob::currentText (bool hovered) const
 {
     if (processor.midiMap != nullptr && processor.midiMap->learnTarget.load() == paramIndex)
         return "MOVE A CONTROL";
-    if (! isHovered())
+    if (! hovered)
         return shownLabel;
     if (valueText)
         return valueText();
@@ -118,12 +118,12 @@ juce::String Knob::currentText() const
     return text;
 }
 
-juce::Colour Knob::currentTextColour() const
+juce::Colour Knob::currentTextColour (bool hovered) const
 {
     const auto& p = palette();
     if (processor.midiMap != nullptr && processor.midiMap->learnTarget.load() == paramIndex)
         return p.accent;
-    if (isHovered())
+    if (hovered)
         return p.text;
     return big ? p.text.withAlpha ((juce::uint8) 0xD9) : secondary (p);
 }
@@ -144,9 +144,10 @@ void Knob::paint (juce::Graphics& g)
     const int w = getWidth();
     const auto& p = palette();
 
-    g.setColour (currentTextColour());
+    const bool hovered = isHovered();
+    g.setColour (currentTextColour (hovered));
     g.setFont (LookAndFeel::font (big ? 15.5f : 12.5f));
-    g.drawFittedText (currentText().trim(), { 0, slider.getBottom() + 1, w, big ? 20 : 16 },
+    g.drawFittedText (currentText (hovered).trim(), { 0, slider.getBottom() + 1, w, big ? 20 : 16 },
                       juce::Justification::centredTop, 1, 0.75f);
 
     const auto badge = badgeText();

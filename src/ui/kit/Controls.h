@@ -61,10 +61,11 @@ public:
     void resized() override;
     void paint (juce::Graphics&) override;
 
-    // What paint draws under the knob, and the controller badge ("CC 74"; empty without a link).
+    // Hovered: the slider is under the mouse or being dragged. What paint draws under the knob for
+    // that hover state, and the controller badge ("CC 74"; empty without a link).
     bool isHovered() const;
-    juce::String currentText() const;
-    juce::Colour currentTextColour() const;
+    juce::String currentText (bool hovered) const;
+    juce::Colour currentTextColour (bool hovered) const;
     juce::String badgeText() const;
 
     std::function<juce::String()> labelText;

@@ -16,6 +16,26 @@ public:
     LookAndFeel();
     ~LookAndFeel() override;
 
+    // Buttons, popup menus and tooltips (LookAndFeelButtons.cpp). A button's "style" property picks
+    // "tab", "preset", "icon" or "pill" (absent or anything else); the colour argument is not used.
+    void drawButtonBackground (juce::Graphics&, juce::Button&, const juce::Colour&, bool hover, bool down) override;
+    void drawButtonText (juce::Graphics&, juce::TextButton&, bool hover, bool down) override;
+    void drawPopupMenuBackground (juce::Graphics&, int width, int height) override;
+    juce::Font getPopupMenuFont() override;
+    int getPopupMenuBorderSize() override;
+    // Knobs and linear sliders (LookAndFeelKnobs.cpp): one design per skin; a slider's "bipolar" property
+    // starts a knob's arc from the middle; every linear slider is drawn across.
+    void drawLinearSlider (juce::Graphics&, int x, int y, int width, int height, float position, float minPosition,
+                           float maxPosition, juce::Slider::SliderStyle, juce::Slider&) override;
+    void drawRotarySlider (juce::Graphics&, int x, int y, int width, int height, float position, float startAngle,
+                           float endAngle, juce::Slider&) override;
+    juce::Rectangle<int> getTooltipBounds (const juce::String& tip, juce::Point<int> screenPosition,
+                                           juce::Rectangle<int> parentArea) override;
+    void drawTooltip (juce::Graphics&, const juce::String& tip, int width, int height) override;
+
+    // A tooltip's text in font (13.5) and the text colour, wrapped by word with balanced line lengths.
+    static juce::TextLayout tooltipLayout (const juce::String& text, float maxWidth);
+
     // Copies the current skin's palette into the colour ids the framework's own components read.
     void applyColours();
 

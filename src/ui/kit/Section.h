@@ -32,7 +32,7 @@ public:
 
     // Re-reads the providers and the switch; repaints only what changed. Called at every tick of the
     // visible page.
-    void refresh();
+    virtual void refresh();
 
     void paint (juce::Graphics&) override;
     void paintOverChildren (juce::Graphics&) override;

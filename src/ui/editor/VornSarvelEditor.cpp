@@ -78,6 +78,11 @@ VornSarvelEditor::VornSarvelEditor (VornSarvelProcessor& p)
         tab.onClick = [this, i] { showPage (i); };
         content.addAndMakeVisible (tab);
     }
+    poolPage.onOpenLine = [this] (int line)
+    {
+        linePage.showLine (line);
+        showPage (1);
+    };
 
     for (auto* page : pages())
         content.addChildComponent (page);

@@ -80,6 +80,20 @@ Pool::Pool (VornSarvelProcessor& p)
             }
         }
 
+    // The water is one run of cells on each row (the disc is convex), clear of the outer rows and columns.
+    for (int row = 0; row < N; ++row)
+    {
+        int from = N, to = 0;
+        for (int column = 0; column < N; ++column)
+            if (mask[(size_t) (row * N + column)] != 0)
+            {
+                from = std::min (from, column);
+                to = column + 1;
+            }
+        waterFrom[row] = std::max (from, 1);
+        waterTo[row] = std::max (std::min (to, N - 1), waterFrom[row]);
+    }
+
     setMouseCursor (juce::MouseCursor::CrosshairCursor);
     buildZones();
     startTimer (16);
@@ -297,20 +311,13 @@ void Pool::step()
         drop (rr * std::cos (angle), rr * std::sin (angle), amp, 0.02f, line);
     }
 
-    // Ink diffusion over the interior; the outer rows and columns stay 0.
-    const auto* inside = mask.data();
-    const auto diffuse = [inside] (const float* from, float* to)
+    // Ink diffusion, then three wave substeps, over the water's cells of the interior rows. Every other cell
+    // is 0 and stays 0: nothing writes outside the mask.
+    const auto diffuse = [this] (const float* __restrict from, float* __restrict to)
     {
         for (int row = 1; row < N - 1; ++row)
-        {
-            const int first = row * N + 1, last = row * N + N - 1;
-            for (int i = first; i < last; ++i)
-            {
-                const float v =
-                    0.988f * (0.6f * from[i] + 0.1f * (from[i - N] + from[i + N] + from[i - 1] + from[i + 1]));
-                to[i] = inside[i] != 0 ? v : 0.0f;
-            }
-        }
+            for (int i = row * N + waterFrom[row], end = row * N + waterTo[row]; i < end; ++i)
+                to[i] = 0.988f * (0.6f * from[i] + 0.1f * (from[i - N] + from[i + N] + from[i - 1] + from[i + 1]));
     };
     diffuse (inkR.data(), inkNextR.data());
     std::swap (inkR, inkNextR);
@@ -321,18 +328,12 @@ void Pool::step()
 
     for (int substep = 0; substep < 3; ++substep)
     {
-        const float* c = height.data();
-        float* before = heightBefore.data();
+        const float* __restrict c = height.data();
+        float* __restrict before = heightBefore.data();
         for (int row = 1; row < N - 1; ++row)
-        {
-            const int first = row * N + 1, last = row * N + N - 1;
-            for (int i = first; i < last; ++i)
-            {
-                const float v = 0.994f * (0.3f * (c[i - N] + c[i + N] + c[i - 1] + c[i + 1] - 4.0f * c[i]) +
-                                          2.0f * c[i] - before[i]);
-                before[i] = inside[i] != 0 ? v : 0.0f;
-            }
-        }
+            for (int i = row * N + waterFrom[row], end = row * N + waterTo[row]; i < end; ++i)
+                before[i] = 0.994f * (0.3f * (c[i - N] + c[i + N] + c[i - 1] + c[i + 1] - 4.0f * c[i]) + 2.0f * c[i] -
+                                      before[i]);
         std::swap (height, heightBefore);
     }
 }

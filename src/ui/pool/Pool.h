@@ -172,6 +172,9 @@ private:
     void setZoneValue (int index, const juce::String& name, float value);
     void buildZones();
 
+    // Each row's run of water cells, [waterFrom, waterTo) within columns 1..254.
+    int waterFrom[gridSize]{}, waterTo[gridSize]{};
+
     // The STIR's change gestures as begun: one per distinct parameter.
     std::array<juce::RangedAudioParameter*, 2> stirGestures{};
 

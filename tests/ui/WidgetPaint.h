@@ -37,7 +37,9 @@ struct Picture
     juce::Image image;
 };
 
-inline ::testing::AssertionResult sameColour (juce::Colour actual, juce::Colour expected, int tolerance = 1)
+// Two of each channel's 255 steps apart at most: the software renderer blends with 8-bit shifts
+// (x * (256 - a)) >> 8, not overlaidWith's exact division, which a layer or two of alpha carries that far.
+inline ::testing::AssertionResult sameColour (juce::Colour actual, juce::Colour expected, int tolerance = 2)
 {
     const int d[] = { actual.getRed() - expected.getRed(), actual.getGreen() - expected.getGreen(),
                       actual.getBlue() - expected.getBlue(), actual.getAlpha() - expected.getAlpha() };

@@ -294,6 +294,8 @@ TEST_F (EditorShell, ThePresetKeyFollowsThePresetName)
 TEST_F (EditorShell, ATickWithNothingChangingRepaintsNothing)
 {
     auto editor = open();
+    // The POOL page's pool and line strips move with the sound at every tick; the MOVE page holds still.
+    editor->showPage (3);
     juce::DocumentWindow window ("VORN FERROLUMINE", juce::Colours::black, juce::DocumentWindow::allButtons);
     window.setContentNonOwned (editor.get(), true);
     window.setVisible (true);

@@ -367,6 +367,8 @@ TEST_F (TopBar, TheHeaderIsDrawnOnEverySkin)
 TEST_F (TopBar, TheStatusLineShowsAndRepaintsOnlyItsStrip)
 {
     auto& e = *editor;
+    // The POOL page's pool and line strips move on their own; the MOVE page holds still.
+    e.showPage (3);
     e.addToDesktop (0);
     e.setVisible (true);
     CanvasPaintCounter strip, elsewhere;
@@ -400,14 +402,15 @@ TEST_F (TopBar, IdleTicksPaintNothing)
     auto& e = *editor;
     e.addToDesktop (0);
     e.setVisible (true);
-    // The whole canvas, and the header band alone (the LINE page's views move with every tick).
+    // The whole canvas, and the header band alone (the POOL page's pool and strips and the LINE page's views
+    // move with every tick; the MOVE page holds still).
     CanvasPaintCounter canvas, header;
     canvas.setBounds (0, 0, 1000, 640);
     header.setBounds (0, 0, 1000, 64);
     e.content.addAndMakeVisible (canvas);
     e.content.addAndMakeVisible (header);
 
-    for (int page : { 0, 1 })
+    for (int page : { 3, 0, 1 })
     {
         SCOPED_TRACE (page);
         e.showPage (page);
@@ -423,8 +426,10 @@ TEST_F (TopBar, IdleTicksPaintNothing)
         }
         pump (100);
         EXPECT_EQ (header.paints, 0);
-        if (page == 0)
+        if (page == 3)
+        {
             EXPECT_EQ (canvas.paints, 0);
+        }
     }
     e.content.removeChildComponent (&canvas);
     e.content.removeChildComponent (&header);

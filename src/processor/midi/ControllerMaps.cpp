@@ -413,4 +413,21 @@ void MidiMap::removeControllerMap()
     saveDefault();
 }
 
+juce::String MidiMap::controllerMapName (const juce::File& file) const
+{
+    juce::var parsed;
+    const auto result = readMapFile (file, parsed);
+    const auto name =
+        result.has_value() && result->wasOk() && isObject (parsed) ? parsed[nameId].toString() : juce::String();
+    return name.isNotEmpty() ? name : file.getFileNameWithoutExtension();
+}
+
+void MidiMap::forgetAll()
+{
+    backup = toTree();
+    userLayer.clear();
+    nrpnLinkCount.store (countNrpnLinks());
+    saveDefault();
+}
+
 } // namespace vorn

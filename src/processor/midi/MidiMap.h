@@ -172,6 +172,12 @@ public:
     // The MIDI links menu's removal: takes `backup`, empties the controller-map layer and its name, recounts
     // the NRPN links (without raising `generation`) and saves "MIDI Map.xml".
     void removeControllerMap();
+    // The name a listed controller map goes by in the MIDI links menu: its "name", read through the same
+    // bounded reader, or the file's name without extension when that is empty or the file no longer reads.
+    juce::String controllerMapName (const juce::File& file) const;
+    // The MIDI links menu's FORGET ALL: takes `backup`, empties the user layer (the controller map's links
+    // stay), recounts the NRPN links and saves "MIDI Map.xml".
+    void forgetAll();
 
     //==============================================================================================
     // Audio thread.

@@ -15,6 +15,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <array>
+#include <functional>
 #include <memory>
 
 // The instrument's editor. Everything it shows lives on one fixed 1000 x 640 canvas, `content`, which is
@@ -59,6 +60,19 @@ public:
     void showPresetMenu();
     void savePreset();
     void showMidiLinks();
+    // The preset menu for the current preset name and the user preset files it lists (ids: 1 INIT, factory
+    // preset i at i + 1, file k at 1000 + k); a pick from it, against the list the menu was built with.
+    juce::PopupMenu buildPresetMenu (const juce::Array<juce::File>& files) const;
+    void presetMenuResult (int result, const juce::Array<juce::File>& files);
+    // The save dialog's answer: an empty file is a cancel; a file that could not be written says so.
+    void savePresetTo (const juce::File& file);
+    // The MIDI links menu as the links, maps and settings stand (the maps it lists go into the map's
+    // mapFiles), and a pick from it.
+    juce::PopupMenu buildMidiLinksMenu();
+    void midiLinksResult (int result);
+    // Starts a program from its argument list, never through a shell, so no path is read as a command;
+    // tests put their own in its place so nothing is launched.
+    static std::function<bool (const juce::StringArray&)> launch;
     // The status line; it clears itself 4001 ms later unless a MIDI learn waits.
     void showStatus (const juce::String& text);
 

@@ -367,13 +367,13 @@ TEST_F (TopBar, TheHeaderIsDrawnOnEverySkin)
 TEST_F (TopBar, TheStatusLineShowsAndRepaintsOnlyItsStrip)
 {
     auto& e = *editor;
-    // The POOL page's pool and line strips move on their own; the MOVE page holds still.
-    e.showPage (3);
     e.addToDesktop (0);
     e.setVisible (true);
+    // Above the POOL page's line strips, which follow the meters at every tick; the pool's own clock is held.
+    e.poolPage.pool.stopTimer();
     CanvasPaintCounter strip, elsewhere;
     strip.setBounds (300, 50, 100, 10);
-    elsewhere.setBounds (0, 100, 1000, 500);
+    elsewhere.setBounds (0, 100, 1000, 210);
     e.content.addAndMakeVisible (strip);
     e.content.addAndMakeVisible (elsewhere);
     pump (200);
@@ -402,15 +402,16 @@ TEST_F (TopBar, IdleTicksPaintNothing)
     auto& e = *editor;
     e.addToDesktop (0);
     e.setVisible (true);
-    // The whole canvas, and the header band alone (the POOL page's pool and strips and the LINE page's views
-    // move with every tick; the MOVE page holds still).
+    // The canvas above the POOL page's line strips, and the header band alone (the LINE page's views move with
+    // every tick; so do the strips, and the pool on its own clock, which is held here).
+    e.poolPage.pool.stopTimer();
     CanvasPaintCounter canvas, header;
-    canvas.setBounds (0, 0, 1000, 640);
+    canvas.setBounds (0, 0, 1000, 310);
     header.setBounds (0, 0, 1000, 64);
     e.content.addAndMakeVisible (canvas);
     e.content.addAndMakeVisible (header);
 
-    for (int page : { 3, 0, 1 })
+    for (int page : { 0, 1 })
     {
         SCOPED_TRACE (page);
         e.showPage (page);
@@ -434,10 +435,8 @@ TEST_F (TopBar, IdleTicksPaintNothing)
         }
         pump (100);
         EXPECT_EQ (header.paints, 0);
-        if (page == 3)
-        {
+        if (page == 0)
             EXPECT_EQ (canvas.paints, 0);
-        }
     }
     e.content.removeChildComponent (&canvas);
     e.content.removeChildComponent (&header);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "processor/SafeFiles.h"
 #include "processor/VornSarvelProcessor.h"
 #include "ui/credits/Credits.h"
 #include "ui/editor/pages/FieldPage.h"
@@ -133,7 +134,8 @@ public:
     float gestureStart[vorn::sarvel::numParams]{};
     int gestureCount = 0;
     juce::Random random;
-    std::unique_ptr<juce::PropertiesFile> settingsFile;
+    // Saved only through the safe writer; a file that does not read is kept as "... .settings.broken".
+    std::unique_ptr<vorn::files::SettingsFile> settingsFile;
     std::array<juce::TextButton, 5> tabs;
     juce::TextButton stillKey{ "STILL" };
     vorn::sarvel::ui::PoolPage poolPage;

@@ -369,9 +369,11 @@ TEST_F (TopBar, TheStatusLineShowsAndRepaintsOnlyItsStrip)
     auto& e = *editor;
     e.addToDesktop (0);
     e.setVisible (true);
+    // Above the POOL page's line strips, which follow the meters at every tick; the pool's own clock is held.
+    e.poolPage.pool.stopTimer();
     CanvasPaintCounter strip, elsewhere;
     strip.setBounds (300, 50, 100, 10);
-    elsewhere.setBounds (0, 100, 1000, 500);
+    elsewhere.setBounds (0, 100, 1000, 210);
     e.content.addAndMakeVisible (strip);
     e.content.addAndMakeVisible (elsewhere);
     pump (200);
@@ -406,9 +408,11 @@ TEST_F (TopBar, IdleTicksPaintNothing)
     auto& e = *editor;
     e.addToDesktop (0);
     e.setVisible (true);
-    // The whole canvas, and the header band alone (the LINE page's views move with every tick).
+    // The canvas above the POOL page's line strips, and the header band alone (the LINE page's views move with
+    // every tick; so do the strips, and the pool on its own clock, which is held here).
+    e.poolPage.pool.stopTimer();
     CanvasPaintCounter canvas, header;
-    canvas.setBounds (0, 0, 1000, 640);
+    canvas.setBounds (0, 0, 1000, 310);
     header.setBounds (0, 0, 1000, 64);
     e.content.addAndMakeVisible (canvas);
     e.content.addAndMakeVisible (header);

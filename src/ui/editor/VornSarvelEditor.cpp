@@ -33,10 +33,16 @@ juce::AudioProcessorEditor* VornSarvelProcessor::createEditor()
 }
 
 VornSarvelEditor::VornSarvelEditor (VornSarvelProcessor& p)
-    : juce::AudioProcessorEditor (p), processorRef (p), content (*this), poolPage (p), linePage (p), fieldPage (p),
-      motionPage (p), spacePage (p)
+    : juce::AudioProcessorEditor (p), processorRef (p), content (*this), stopKey (p), poolPage (p), linePage (p),
+      fieldPage (p), motionPage (p), spacePage (p)
 {
+    midiKey.iconType = 5;
+    int icon = 0;
+    for (auto* key : { &randomKey, &undoKey, &redoKey, &historyKey, &resetKey })
+        key->iconType = icon++; // named after their tooltips with the rest of the top bar
     tooltipWindow.setName ("tooltip");
+    nameSpot.setMouseCursor (juce::MouseCursor::PointingHandCursor);
+    nameSpot.setTooltip ("THANK YOU: the people behind this");
     random.setSeedRandomly();
 
     setLookAndFeel (&lookAndFeel);
@@ -44,6 +50,10 @@ VornSarvelEditor::VornSarvelEditor (VornSarvelProcessor& p)
 
     addAndMakeVisible (content);
     addAndMakeVisible (tooltipWindow);
+    content.addAndMakeVisible (nameSpot);
+    nameSpot.onClick = [this] { openCredits(); };
+
+    setUpTopBar();
 
     processorRef.onStatus = [this] (const juce::String& text) { showStatus (text); };
 
@@ -69,20 +79,14 @@ VornSarvelEditor::VornSarvelEditor (VornSarvelProcessor& p)
         settingsFile->saveIfNeeded();
     };
 
-    const char* tabNames[] = { "POOL", "LINE", "FIELD", "MOVE", "SPACE" };
-    for (int i = 0; i < 5; ++i)
-    {
-        auto& tab = tabs[(size_t) i];
-        tab.setButtonText (tabNames[i]);
-        tab.getProperties().set ("style", "tab");
-        tab.onClick = [this, i] { showPage (i); };
-        content.addAndMakeVisible (tab);
-    }
+    setUpTabs();
 
     for (auto* page : pages())
         content.addChildComponent (page);
 
     stillKey.setToggleState (true, juce::dontSendNotification);
+    stillKey.setTooltip ("STILL: the room is held (POOL page). Click (or Esc) to let go");
+    stillKey.onClick = [this] { releaseStill(); };
     content.addChildComponent (stillKey);
 
     showPage (0);
@@ -218,6 +222,19 @@ void VornSarvelEditor::timerCallback()
 
     pages()[(size_t) juce::jlimit (0, 4, currentPage)]->refresh();
 
+    const bool hushed = processorRef.engine.meters.hushed.load (std::memory_order_relaxed) ||
+                        processorRef.raw[hushIndex]->load (std::memory_order_relaxed) >= 0.5f;
+    if (stopKey.getToggleState() != hushed)
+        stopKey.setToggleState (hushed, juce::dontSendNotification);
+    bool drone = false;
+    for (int line = 0; line < 6 && ! drone; ++line)
+        drone = std::lround (processorRef.raw[(size_t) (12 + 35 * line + 26)]->load (std::memory_order_relaxed)) == 0;
+    if (stopKey.droneLine != drone)
+    {
+        stopKey.droneLine = drone;
+        stopKey.repaint();
+    }
+
     if (processorRef.randomRequested)
     {
         processorRef.randomRequested = false;
@@ -230,12 +247,14 @@ void VornSarvelEditor::timerCallback()
     }
 
     const bool still = processorRef.raw[stillIndex]->load (std::memory_order_relaxed) >= 0.5f;
-    const bool historyOpen = false;
+    const bool historyOpen = historyPanel != nullptr;
     const bool showStill = still && (currentPage != 0 || historyOpen);
     if (stillKey.isVisible() != showStill)
         stillKey.setVisible (showStill);
 
     const int learnTarget = processorRef.midiMap->learnTarget.load();
+    if (midiKey.getToggleState() != (learnTarget >= 0))
+        midiKey.setToggleState (learnTarget >= 0, juce::dontSendNotification);
     // Unsigned, so the sum wraps instead of overflowing.
     auto hash = (std::uint64_t) (std::int64_t) (learnTarget + 1);
     for (const auto& link : processorRef.midiMap->getLinks())

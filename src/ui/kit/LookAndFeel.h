@@ -48,6 +48,9 @@ public:
 
     // The box of a button, chip, choice, view or readout in the current skin.
     static void drawField (juce::Graphics& g, juce::Rectangle<float> r, bool hover);
+    // The current skin's background over the canvas area, drawn on its ground: NOCHE's gradient and dots,
+    // SPACE's glow and scan lines; VORN keeps the plain ground.
+    static void drawBackground (juce::Graphics& g, juce::Rectangle<int> area);
     // A titled panel in the current skin; corner is used on VORN only.
     static void drawPanel (juce::Graphics& g, juce::Rectangle<float> r, float corner, const juce::String& title);
     // NOCHE's panel: a numbered badge when the title starts with a word of digits, the heading after it

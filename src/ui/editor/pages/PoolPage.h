@@ -26,6 +26,9 @@ public:
         void repaint() {}
     } pool;
 
+    // Opens a line on the LINE page; set by the editor.
+    std::function<void (int line)> onOpenLine;
+
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PoolPage)
 };

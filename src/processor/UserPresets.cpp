@@ -11,7 +11,7 @@
 
 using namespace vorn::sarvel;
 using namespace vorn::state;
-using vorn::sarvel::ui::HistoryPanel;
+using vorn::sarvel::HistoryNames;
 
 namespace
 {
@@ -128,7 +128,7 @@ bool VornSarvelProcessor::loadUserPreset (const juce::File& file)
     const auto name = file.getFileNameWithoutExtension();
     const Material before{ presetName, program, factory };
 
-    setValues (loaded, HistoryPanel::name ("PRESET  " + name));
+    setValues (loaded, HistoryNames::name ("PRESET  " + name));
 
     clearStepLocks (-1);
     const auto fileLocks = tree.getChildWithName (locksType);

@@ -87,6 +87,8 @@ void HistoryPanel::resized()
     const int w = getWidth(), h = getHeight();
     list.setBounds (12, 40, std::max (w - 24, 0), std::max (h, 84) - 84);
     closeButton.setBounds (w - 92, h - 36, 76, 24);
+    // The panel is read before it has a size; the present comes into view once the list has room.
+    list.scrollToEnsureRowIsOnscreen (redoNames.size());
 }
 
 int HistoryPanel::getNumRows()
@@ -94,21 +96,37 @@ int HistoryPanel::getNumRows()
     return redoNames.size() + undoNames.size() + 1;
 }
 
+juce::String HistoryPanel::rowName (int row) const
+{
+    // Redo steps farthest first, the present, the undo steps, then where it all began.
+    const int redo = redoNames.size(), undo = undoNames.size();
+    if (row >= 0 && row < redo)
+        return redoNames[redo - 1 - row];
+    if (row >= redo && row - redo < undo)
+        return undoNames[row - redo];
+    return {};
+}
+
+juce::String HistoryPanel::rowLabel (int row) const
+{
+    // The last row is where it all began; a step with an empty name is a CHANGE.
+    const bool opened = row >= redoNames.size() + undoNames.size();
+    const auto label = opened ? juce::String ("OPENED") : labelOf (rowName (row));
+    return (row == redoNames.size() ? "NOW   " + label : label).toUpperCase();
+}
+
+juce::String HistoryPanel::rowTime (int row) const
+{
+    const auto stamp =
+        rowName (row).fromFirstOccurrenceOf (juce::String::charToString (separator), false, false).getLargeIntValue();
+    return stamp > 0 ? juce::Time (stamp).formatted ("%H:%M:%S") : juce::String();
+}
+
 void HistoryPanel::paintListBoxItem (int row, juce::Graphics& g, int width, int height, bool)
 {
-    const int redo = redoNames.size(), undo = undoNames.size();
-    if (row < 0 || row > redo + undo)
+    const int redo = redoNames.size();
+    if (row < 0 || row > redo + undoNames.size())
         return;
-
-    // The row's step: redo steps farthest first, the present, the undo steps, then where it all began.
-    juce::String stepName;
-    bool opened = false;
-    if (row < redo)
-        stepName = redoNames[redo - 1 - row];
-    else if (row - redo < undo)
-        stepName = undoNames[row - redo];
-    else
-        opened = true;
 
     const auto& p = getPalette (currentSkin());
     const bool present = row == redo, ahead = row < redo;
@@ -122,20 +140,16 @@ void HistoryPanel::paintListBoxItem (int row, juce::Graphics& g, int width, int 
         g.fillRect (2.0f, 5.0f, 2.0f, (float) height - 10.0f);
     }
 
-    const auto label = opened ? juce::String ("OPENED") : labelOf (stepName);
     g.setFont (LookAndFeel::font (13.5f));
     g.setColour (present ? p.text : ahead ? faded : p.text.withAlpha ((juce::uint8) 0xCC));
-    g.drawText ((present ? "NOW   " + label : label).toUpperCase(), 12, 1, std::max (0, std::max (0, width - 24) - 64),
-                height - 2, juce::Justification::centredLeft, true);
+    g.drawText (rowLabel (row), 12, 1, std::max (0, std::max (0, width - 24) - 64), height - 2,
+                juce::Justification::centredLeft, true);
 
-    const auto stamp =
-        stepName.fromFirstOccurrenceOf (juce::String::charToString (separator), false, false).getLargeIntValue();
-    if (stamp > 0)
+    if (const auto time = rowTime (row); time.isNotEmpty())
     {
         g.setFont (LookAndFeel::font (12.0f));
         g.setColour (ahead ? faded : vorn::legible::reach (p.dim, p.panel, 5.0f));
-        g.drawText (juce::Time (stamp).formatted ("%H:%M:%S"), 10, 1, std::max (0, width - 20), height - 2,
-                    juce::Justification::centredRight, false);
+        g.drawText (time, 10, 1, std::max (0, width - 20), height - 2, juce::Justification::centredRight, false);
     }
 }
 
@@ -177,7 +191,9 @@ void HistoryPanel::reload()
     undoNames = std::move (undo);
     redoNames = std::move (redo);
     list.updateContent();
-    list.scrollToEnsureRowIsOnscreen (redoNames.size());
+    // A list without height has no rows in view: scrolling it would push the present off the top.
+    if (list.getHeight() > 0)
+        list.scrollToEnsureRowIsOnscreen (redoNames.size());
     list.repaint();
 }
 

@@ -41,6 +41,11 @@ public:
     // one differs.
     void reload();
 
+    // What row shows: its label as painted (upper case, NOW before the present's) and its local time
+    // ("%H:%M:%S"), empty for a step without one.
+    juce::String rowLabel (int row) const;
+    juce::String rowTime (int row) const;
+
     // The colour of the steps that can be redone: dim, opaque, 35 % towards the panel, kept legible.
     static juce::Colour fadedColour (juce::Colour dim, juce::Colour panel);
 
@@ -53,6 +58,9 @@ public:
     juce::StringArray redoNames; // nearest first
 
 private:
+    // The step name of a row; empty for the last row (OPENED).
+    juce::String rowName (int row) const;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (HistoryPanel)
 };
 

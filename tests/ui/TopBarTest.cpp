@@ -411,6 +411,14 @@ TEST_F (TopBar, IdleTicksPaintNothing)
         e.timerCallback(); // the first tick takes the preset name and the links hash
         pump (300);
         ASSERT_GT (header.paints, 0);
+        // A loaded machine can deliver the page change's paint late: wait until the canvas has been quiet
+        // for a while before counting.
+        for (int settled = 0, i = 0; settled < 3 && i < 50; ++i)
+        {
+            const int before = canvas.paints;
+            pump (100);
+            settled = canvas.paints == before ? settled + 1 : 0;
+        }
         canvas.paints = header.paints = 0;
         for (int i = 0; i < 100; ++i)
         {

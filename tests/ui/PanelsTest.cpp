@@ -6,6 +6,7 @@
 #include "catalogue/SarvelParts.h"
 
 #include <cmath>
+#include <optional>
 
 using namespace vorn::sarvel;
 
@@ -403,4 +404,83 @@ TEST_F (Panels, IdleTicksWithTheDockOpenPaintNothing)
     EXPECT_EQ (counter.paints, 0);
     EXPECT_EQ (e.randomDock->originalState, state);
     e.content.removeChildComponent (&counter);
+}
+
+namespace
+{
+
+// Clicks delivered through the window's peer, so the editor's gesture naming sees them as it does in the app.
+class PanelClicks : public Panels
+{
+protected:
+    void SetUp() override
+    {
+        Panels::SetUp();
+        editor->addToDesktop (0);
+        editor->setVisible (true);
+        editor->timerCallback();
+        pump (100);
+        clearHistory();
+    }
+
+    void TearDown() override
+    {
+        juce::ModifierKeys::currentModifiers = {};
+        Panels::TearDown();
+    }
+
+    void send (juce::Point<float> p, int mods)
+    {
+        juce::ModifierKeys::currentModifiers = {};
+        now += 10;
+        editor->getPeer()->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, p,
+                                             juce::ModifierKeys (mods), juce::MouseInputSource::defaultPressure, 0.0f,
+                                             now);
+    }
+
+    // A click at the centre of c, or at a point of it.
+    void click (juce::Component& c, std::optional<juce::Point<float>> point = {})
+    {
+        const auto at = editor->getLocalPoint (&c, point.value_or (c.getLocalBounds().getCentre().toFloat()));
+        send (at, 0);
+        send (at, juce::ModifierKeys::leftButtonModifier);
+        send (at, 0);
+        pump (400); // past the naming's second look
+    }
+
+    juce::int64 now = juce::Time::currentTimeMillis();
+};
+
+} // namespace
+
+TEST_F (PanelClicks, EachPanelClickIsOneNamedStep)
+{
+    auto& e = *editor;
+    click (e.randomKey);
+    ASSERT_TRUE (e.randomDock != nullptr);
+    EXPECT_TRUE (labels().isEmpty());
+
+    click (e.randomDock->chips[4].button.operator*()); // TIME
+    EXPECT_TRUE (e.randomDock->chips[4].button->getToggleState());
+    click (e.randomDock->rollButton);
+    EXPECT_EQ (labels(), juce::StringArray ({ "RANDOM  FIELD + LINES + SHAPE + FILTER + TIME" }));
+    e.timerCallback();
+    click (e.randomDock->originalButton);
+    EXPECT_EQ (labels(), juce::StringArray ({ "ORIGINAL", "RANDOM  FIELD + LINES + SHAPE + FILTER + TIME" }));
+    click (e.randomDock->originalButton);
+    EXPECT_EQ (labels()[0], "BACK TO RANDOM");
+    EXPECT_EQ (labels().size(), 3);
+
+    // HISTORY: a click on OPENED goes back three steps and names nothing new.
+    click (e.historyKey);
+    ASSERT_TRUE (e.historyPanel != nullptr);
+    EXPECT_TRUE (e.randomDock == nullptr);
+    ASSERT_EQ (e.historyPanel->getNumRows(), 4);
+    click (e.historyPanel->list, juce::Point<float> (100.0f, 24.0f * 3 + 12.0f));
+    EXPECT_EQ (e.statusText, "UNDO  |  BACK 3 STEPS");
+    EXPECT_TRUE (labels().isEmpty());
+    EXPECT_EQ (processor.undoManager.getRedoDescriptions().size(), 3);
+
+    click (e.historyPanel->closeButton);
+    EXPECT_TRUE (e.historyPanel == nullptr);
 }

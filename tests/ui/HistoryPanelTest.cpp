@@ -278,8 +278,19 @@ TEST_F (HistoryPanelTest, ThePresentRowIsHighlightedAndRedoRowsFaded)
         EXPECT_TRUE (near (redo.getPixelAt (8, 12), p.panel));
         EXPECT_TRUE (near (redo.getPixelAt (3, 12), p.panel));
 
-        // The faded colour of redo rows stays legible on the panel.
+        // The faded colour of redo rows stays legible on the panel, and their label is drawn in it.
         const auto faded = HistoryPanel::fadedColour (p.dim, p.panel);
+        const auto holds = [&] (const juce::Image& image, juce::Colour c)
+        {
+            for (int y = 2; y < 22; ++y)
+                for (int x = 12; x < 120; ++x)
+                    if (near (image.getPixelAt (x, y), c))
+                        return true;
+            return false;
+        };
+        EXPECT_TRUE (holds (redo, faded));
+        EXPECT_FALSE (holds (redo, p.text));
+        EXPECT_TRUE (holds (present, p.text));
         EXPECT_GE (vorn::legible::contrast (faded, p.panel), 2.99f);
         EXPECT_TRUE (faded.isOpaque());
         const auto mixed = p.dim.withAlpha (1.0f).interpolatedWith (p.panel, 0.35f);

@@ -285,6 +285,7 @@ TEST_F (Panels, OneAtATimeAndTheCredits)
     ASSERT_TRUE (e.historyPanel != nullptr);
     EXPECT_TRUE (e.historyKey.getToggleState());
     EXPECT_EQ (e.historyPanel->getBounds(), juce::Rectangle<int> (656, 64, 320, 400));
+    EXPECT_EQ (e.historyPanel->list.getBounds(), juce::Rectangle<int> (12, 40, 296, 316));
     EXPECT_EQ (e.historyPanel->getParentComponent(), &e.content);
 
     // And the RESET panel likewise; RANDOM closes HISTORY.

@@ -7,21 +7,17 @@
 # app again and quits it. The state the host saved at the second quit must hold every edit, and the restore
 # must have written the link into the user's "MIDI Map.xml".
 #
-# Usage: app-state.sh <path of the app>. Exit 77 means skipped (no xvfb-run, xwininfo or python3, or no app).
+# Usage: app-state.sh <path of the app>. Exit 77 means skipped (no xvfb-run, xwininfo or python3, or no app);
+# with VORN_REQUIRE_ALL=1 those are failures (tests/skip.sh).
 set -u
+. "$(dirname "$0")/skip.sh"
 
 app="${1:?path of the standalone app}"
 
 for tool in xvfb-run xwininfo python3; do
-    if ! command -v "$tool" > /dev/null; then
-        echo "$tool is not installed: skipped"
-        exit 77
-    fi
+    command -v "$tool" > /dev/null || skip "$tool is not installed"
 done
-if [ ! -x "$app" ]; then
-    echo "the app is not built ($app): skipped"
-    exit 77
-fi
+[ -x "$app" ] || skip "the app is not built ($app)"
 
 home="$(mktemp -d)"
 trap 'rm -rf "$home"' EXIT

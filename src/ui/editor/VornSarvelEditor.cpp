@@ -60,7 +60,7 @@ VornSarvelEditor::VornSarvelEditor (VornSarvelProcessor& p)
     int skin = 3;
     int poolView = 1;
     if (vorn::paths::editorSettingsFile() != juce::File())
-        settingsFile = std::make_unique<juce::PropertiesFile> (vorn::paths::editorSettingsOptions());
+        settingsFile = std::make_unique<vorn::files::SettingsFile> (vorn::paths::editorSettingsOptions());
     if (settingsFile != nullptr)
     {
         skin = settingsFile->getIntValue ("skin", 3);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "processor/SafeFiles.h"
 #include "processor/VornSarvelProcessor.h"
 #include "ui/credits/Credits.h"
 #include "ui/editor/pages/FieldPage.h"
@@ -15,6 +16,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <array>
+#include <functional>
 #include <memory>
 
 // The instrument's editor. Everything it shows lives on one fixed 1000 x 640 canvas, `content`, which is
@@ -59,6 +61,19 @@ public:
     void showPresetMenu();
     void savePreset();
     void showMidiLinks();
+    // The preset menu for the current preset name and the user preset files it lists (ids: 1 INIT, factory
+    // preset i at i + 1, file k at 1000 + k); a pick from it, against the list the menu was built with.
+    juce::PopupMenu buildPresetMenu (const juce::Array<juce::File>& files) const;
+    void presetMenuResult (int result, const juce::Array<juce::File>& files);
+    // The save dialog's answer: an empty file is a cancel; a file that could not be written says so.
+    void savePresetTo (const juce::File& file);
+    // The MIDI links menu as the links, maps and settings stand (the maps it lists go into the map's
+    // mapFiles), and a pick from it.
+    juce::PopupMenu buildMidiLinksMenu();
+    void midiLinksResult (int result);
+    // Starts a program from its argument list, never through a shell, so no path is read as a command;
+    // tests put their own in its place so nothing is launched.
+    static std::function<bool (const juce::StringArray&)> launch;
     // The status line; it clears itself 4001 ms later unless a MIDI learn waits.
     void showStatus (const juce::String& text);
 
@@ -119,7 +134,8 @@ public:
     float gestureStart[vorn::sarvel::numParams]{};
     int gestureCount = 0;
     juce::Random random;
-    std::unique_ptr<juce::PropertiesFile> settingsFile;
+    // Saved only through the safe writer; a file that does not read is kept as "... .settings.broken".
+    std::unique_ptr<vorn::files::SettingsFile> settingsFile;
     std::array<juce::TextButton, 5> tabs;
     juce::TextButton stillKey{ "STILL" };
     vorn::sarvel::ui::PoolPage poolPage;

@@ -225,3 +225,49 @@ TEST_F (PoolPaint, WaterPictureFillsTheDisc)
             differs += image.getPixelAt (x, y) != palette.well ? 1 : 0;
     EXPECT_GT (differs, 60);
 }
+
+TEST_F (PoolPaint, PictureEnlargedAsTheFrameworkDrawsIt)
+{
+    for (int i = 0; i < 3; ++i)
+    {
+        meter (i).hz.store (130.0f * (float) (i + 1));
+        meter (i).envelope.store (0.8f);
+        meter (i).peak.store (0.4f);
+        set (lineIndex (i, LineParam::level), 0.8f);
+    }
+    for (float scale : { 1.0f, 2.0f })
+    {
+        SCOPED_TRACE (scale);
+        show (Skin::SPACE, View::WATER, 500, 500);
+        const auto painted = pool->createComponentSnapshot (pool->getLocalBounds(), true, scale);
+
+        // The framework's own high-quality draw of the same picture into the disc.
+        const auto disc = pool->circle();
+        ASSERT_EQ (pool->pictureLayer.getWidth(), juce::roundToInt (disc.getWidth() * scale));
+        juce::Image reference (juce::Image::ARGB, painted.getWidth(), painted.getHeight(), true);
+        {
+            juce::Graphics g (reference);
+            g.addTransform (juce::AffineTransform::scale (scale));
+            g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
+            g.drawImageTransformed (pool->water,
+                                    juce::AffineTransform::scale (disc.getWidth() / 256.0f, disc.getHeight() / 256.0f)
+                                        .translated (disc.getX(), disc.getY()));
+        }
+        // Inside the disc the picture is opaque, so the paint shows it alone.
+        int worst = 0, probed = 0;
+        for (int y = 0; y < painted.getHeight(); y += 3)
+            for (int x = 0; x < painted.getWidth(); x += 3)
+            {
+                const float u = ((float) x + 0.5f) / scale - disc.getCentreX();
+                const float v = ((float) y + 0.5f) / scale - disc.getCentreY();
+                if (std::sqrt (u * u + v * v) > 0.95f * 0.5f * disc.getWidth())
+                    continue;
+                const auto a = painted.getPixelAt (x, y), b = reference.getPixelAt (x, y);
+                worst = std::max ({ worst, std::abs (a.getRed() - b.getRed()), std::abs (a.getGreen() - b.getGreen()),
+                                    std::abs (a.getBlue() - b.getBlue()) });
+                ++probed;
+            }
+        EXPECT_GT (probed, 1000);
+        EXPECT_LE (worst, 1);
+    }
+}

@@ -46,6 +46,19 @@ void ring (juce::Graphics& g, juce::Colour colour, juce::Point<float> centre, fl
     g.fillPath (path);
 }
 
+// Takes three whole-pixel rectangles inside the circle out of the clip, about four fifths of its area.
+void excludeDisc (juce::Graphics& g, juce::Point<float> centre, float radius)
+{
+    for (float angle : { 0.3927f, 0.7854f, 1.1781f })
+    {
+        const float halfWidth = radius * std::cos (angle), halfHeight = radius * std::sin (angle);
+        const int left = (int) std::ceil (centre.x - halfWidth), right = (int) std::floor (centre.x + halfWidth);
+        const int top = (int) std::ceil (centre.y - halfHeight), bottom = (int) std::floor (centre.y + halfHeight);
+        if (right > left && bottom > top)
+            g.excludeClipRegion ({ left, top, right - left, bottom - top });
+    }
+}
+
 void fillCircle (juce::Graphics& g, juce::Colour colour, juce::Point<float> centre, float diameter)
 {
     if (colour.getAlpha() == 0)
@@ -99,12 +112,26 @@ bool drawEnlarged (Pool& pool, juce::Graphics& g, juce::Rectangle<float> disc)
     const juce::Image::BitmapData source (pool.water, juce::Image::BitmapData::readOnly);
     const juce::Image::BitmapData target (layer, juce::Image::BitmapData::writeOnly);
     const int last = std::min (source.width, source.height) - 1;
+    if (last < 1 || last >= 1024)
+        return false;
     const float kx = (float) source.width / (float) width, ky = (float) source.height / (float) height;
+
+    // The four weights separate into a blend of two rows, then of two columns, with the same integers. The
+    // rows' blend keeps the four channels in 16-bit lanes of one 64-bit word (B, G, R, A from the bottom);
+    // the columns' blend splits them into 32-bit lanes, B and R, then G and A.
+    const auto spread = [] (juce::uint32 p) -> juce::uint64
+    {
+        const juce::uint64 q = p;
+        return (q & 0xFFu) | ((q & 0xFF00u) << 8) | ((q & 0xFF0000u) << 16) | ((q & 0xFF000000u) << 24);
+    };
+    juce::uint64 rows[1024];
+    constexpr juce::uint64 lanes = 0x0000FFFF0000FFFFull, half = 0x0000800000008000ull;
     for (int row = 0; row < height; ++row)
     {
         auto* out = reinterpret_cast<juce::uint32*> (target.getLinePointer (row));
         const int hy = (int) (((float) row + 0.5f) * ky * 256.0f) - 128;
-        const int ly = hy >> 8, sy = hy & 255;
+        const int ly = hy >> 8;
+        const juce::uint64 sy = (juce::uint64) (hy & 255);
         if (ly < 0 || ly >= last)
         {
             std::fill (out, out + width, 0u);
@@ -112,26 +139,24 @@ bool drawEnlarged (Pool& pool, juce::Graphics& g, juce::Rectangle<float> disc)
         }
         const auto* above = reinterpret_cast<const juce::uint32*> (source.getLinePointer (ly));
         const auto* below = reinterpret_cast<const juce::uint32*> (source.getLinePointer (ly + 1));
+        for (int column = 0; column <= last; ++column)
+            rows[column] = (256 - sy) * spread (above[column]) + sy * spread (below[column]);
+
         for (int column = 0; column < width; ++column)
         {
             const int hx = (int) (((float) column + 0.5f) * kx * 256.0f) - 128;
-            const int lx = hx >> 8, sx = hx & 255;
+            const int lx = hx >> 8;
             if (lx < 0 || lx >= last)
             {
                 out[column] = 0;
                 continue;
             }
-            const juce::uint32 w00 = (juce::uint32) ((256 - sx) * (256 - sy)), w10 = (juce::uint32) (sx * (256 - sy));
-            const juce::uint32 w11 = (juce::uint32) (sx * sy), w01 = (juce::uint32) ((256 - sx) * sy);
-            const juce::uint32 p00 = above[lx], p10 = above[lx + 1], p01 = below[lx], p11 = below[lx + 1];
-            juce::uint32 pixel = 0;
-            for (int shift = 0; shift < 32; shift += 8)
-            {
-                const juce::uint32 c = 256 * 128 + w00 * ((p00 >> shift) & 255) + w10 * ((p10 >> shift) & 255) +
-                                       w11 * ((p11 >> shift) & 255) + w01 * ((p01 >> shift) & 255);
-                pixel |= (c >> 16) << shift;
-            }
-            out[column] = pixel;
+            const juce::uint64 sx = (juce::uint64) (hx & 255);
+            const juce::uint64 left = rows[lx], right = rows[lx + 1];
+            const juce::uint64 even = half + (256 - sx) * (left & lanes) + sx * (right & lanes);
+            const juce::uint64 odd = half + (256 - sx) * ((left >> 16) & lanes) + sx * ((right >> 16) & lanes);
+            out[column] = (juce::uint32) (((even >> 16) & 0xFFu) | (((odd >> 16) & 0xFFu) << 8) |
+                                          (((even >> 48) & 0xFFu) << 16) | (((odd >> 48) & 0xFFu) << 24));
         }
     }
 
@@ -338,9 +363,20 @@ void paintWater (Pool& pool, juce::Graphics& g, const Palette& palette)
     const auto fromLayer = juce::AffineTransform::scale (1.0f / scale).translated (origin.x, origin.y);
     g.setColour (juce::Colours::black);
     g.setOpacity (juce::jlimit (0.0f, 1.0f, 0.04f + 0.05f * (0.5f + 0.5f * std::sin (pool.glowPhase)) + 0.1f * o));
-    g.drawImageTransformed (pool.glowLayer, fromLayer);
+    // Each layer is drawn only where the next one does not cover it: the rim is opaque within w/2 + 6 of
+    // the centre, the picture within 0.97 w/2.
+    {
+        juce::Graphics::ScopedSaveState under (g);
+        excludeDisc (g, { cx, cy }, 0.5f * w + 6.0f);
+        g.drawImageTransformed (pool.glowLayer, fromLayer);
+    }
     g.setOpacity (1.0f);
-    g.drawImageTransformed (pool.rimLayer, fromLayer);
+    {
+        juce::Graphics::ScopedSaveState under (g);
+        if (pool.water.isValid())
+            excludeDisc (g, { cx, cy }, 0.97f * 0.5f * w);
+        g.drawImageTransformed (pool.rimLayer, fromLayer);
+    }
 
     if (pool.water.isValid() && ! drawEnlarged (pool, g, disc))
     {

@@ -28,7 +28,9 @@ juce::Colour at (juce::Colour c, float a)
 
 // The outline of a circle of radius r round centre with the given thickness, filled as the ring it covers:
 // the same pixels as a stroke, without building the stroke's outline.
-void ring (juce::Graphics& g, juce::Colour colour, juce::Point<float> centre, float r, float thickness)
+// path is the caller's scratch path, reused so that a frame's many rings and dots allocate once.
+void ring (juce::Graphics& g, juce::Path& path, juce::Colour colour, juce::Point<float> centre, float r,
+           float thickness)
 {
     if (colour.getAlpha() == 0)
         return;
@@ -36,7 +38,8 @@ void ring (juce::Graphics& g, juce::Colour colour, juce::Point<float> centre, fl
     const float outer = r + 0.5f * thickness, inner = r - 0.5f * thickness;
     if (! (outer > 0.0f))
         return;
-    juce::Path path;
+    path.clear();
+    path.setUsingNonZeroWinding (true);
     path.addEllipse (centre.x - outer, centre.y - outer, 2.0f * outer, 2.0f * outer);
     if (inner > 0.0f)
     {
@@ -59,12 +62,15 @@ void excludeDisc (juce::Graphics& g, juce::Point<float> centre, float radius)
     }
 }
 
-void fillCircle (juce::Graphics& g, juce::Colour colour, juce::Point<float> centre, float diameter)
+void fillCircle (juce::Graphics& g, juce::Path& path, juce::Colour colour, juce::Point<float> centre, float diameter)
 {
     if (colour.getAlpha() == 0)
         return;
     g.setColour (colour);
-    g.fillEllipse (centre.x - 0.5f * diameter, centre.y - 0.5f * diameter, diameter, diameter);
+    path.clear();
+    path.setUsingNonZeroWinding (true);
+    path.addEllipse (centre.x - 0.5f * diameter, centre.y - 0.5f * diameter, diameter, diameter);
+    g.fillPath (path);
 }
 
 juce::Path roundedFrame (float W, float H, float corner)
@@ -166,6 +172,7 @@ bool drawEnlarged (Pool& pool, juce::Graphics& g, juce::Rectangle<float> disc)
 
 void paintSol (Pool& pool, juce::Graphics& g, const Palette& palette)
 {
+    juce::Path scratch;
     const float W = (float) pool.getWidth(), H = (float) pool.getHeight();
     juce::Graphics::ScopedSaveState saved (g);
     g.reduceClipRegion (roundedFrame (W, H, palette.noche ? 4.0f : 6.0f));
@@ -253,7 +260,7 @@ void paintSol (Pool& pool, juce::Graphics& g, const Palette& palette)
         if (! (fire.age < 0.9f))
             continue;
         const float t = fire.age / 0.9f;
-        ring (g, at (S, 0.8f * fire.amp * (1.0f - t) * (1.0f - t)), sun, (1.2f + 6.0f * std::sqrt (t)) * r,
+        ring (g, scratch, at (S, 0.8f * fire.amp * (1.0f - t) * (1.0f - t)), sun, (1.2f + 6.0f * std::sqrt (t)) * r,
               1.0f + 2.0f * (1.0f - t));
     }
 
@@ -282,8 +289,8 @@ void paintSol (Pool& pool, juce::Graphics& g, const Palette& palette)
     {
         if (! (grain.age <= 0.7f))
             continue;
-        fillCircle (g, at (S, 1.0f - grain.age / 0.7f), { cx + 0.45f * grain.x * W, 0.5f * yh + 0.45f * grain.y * yh },
-                    2.4f);
+        fillCircle (g, scratch, at (S, 1.0f - grain.age / 0.7f),
+                    { cx + 0.45f * grain.x * W, 0.5f * yh + 0.45f * grain.y * yh }, 2.4f);
     }
 
     const auto label = juce::Colour (b > 0.62f ? 0xD91B2129 : 0xD9DFE4E8);
@@ -310,6 +317,7 @@ void paintRootReadout (Pool& pool, juce::Graphics& g, const Palette& palette, bo
 
 void paintWater (Pool& pool, juce::Graphics& g, const Palette& palette)
 {
+    juce::Path scratch;
     const float W = (float) pool.getWidth(), H = (float) pool.getHeight();
     juce::Graphics::ScopedSaveState saved (g);
     const float o = std::min (pool.outLevel, 1.0f);
@@ -406,10 +414,10 @@ void paintWater (Pool& pool, juce::Graphics& g, const Palette& palette)
             const juce::Point<float> centre (cx + fire.x * 0.5f * w, cy + fire.y * 0.5f * h);
             const auto M = lineShade (fire.line);
             const float k = 1.0f - 0.5f * t;
-            ring (g, at (M, 0.08f * A), centre, R, 14.0f * k);
-            ring (g, at (M, 0.15f * A), centre, R, 7.0f * k);
-            ring (g, at (M, 0.25f * A), centre, R, 3.0f * k);
-            ring (g, at (highlight, 0.3f * A), centre, R, 0.8f);
+            ring (g, scratch, at (M, 0.08f * A), centre, R, 14.0f * k);
+            ring (g, scratch, at (M, 0.15f * A), centre, R, 7.0f * k);
+            ring (g, scratch, at (M, 0.25f * A), centre, R, 3.0f * k);
+            ring (g, scratch, at (highlight, 0.3f * A), centre, R, 0.8f);
         }
     }
 
@@ -419,8 +427,8 @@ void paintWater (Pool& pool, juce::Graphics& g, const Palette& palette)
             continue;
         const float e = 1.0f - grain.age / 0.7f;
         const juce::Point<float> p (cx + grain.x * 0.5f * w, cy + grain.y * 0.5f * h);
-        fillCircle (g, at (lineShade (grain.line), 0.4f * e), p, 8.0f);
-        fillCircle (g, at (highlight, 0.95f * e), p, 2.6f);
+        fillCircle (g, scratch, at (lineShade (grain.line), 0.4f * e), p, 8.0f);
+        fillCircle (g, scratch, at (highlight, 0.95f * e), p, 2.6f);
     }
 
     // The line letters round the rim, A at the top, then clockwise.
@@ -446,11 +454,11 @@ void paintWater (Pool& pool, juce::Graphics& g, const Palette& palette)
         const auto dot = disc.getCentre() + direction * (0.5f * w + 5.0f);
         if (on && e > 0.05f)
         {
-            fillCircle (g, at (colour, 0.3f * e), dot, 12.0f);
+            fillCircle (g, scratch, at (colour, 0.3f * e), dot, 12.0f);
         }
         if (on)
         {
-            fillCircle (g, at (colour, 0.35f + 0.65f * e), dot, 4.5f);
+            fillCircle (g, scratch, at (colour, 0.35f + 0.65f * e), dot, 4.5f);
         }
     }
 

@@ -57,12 +57,11 @@ TEST_F (TopBar, EverythingSitsWhereTheCanvasPutsIt)
         EXPECT_EQ (e.tabs[(size_t) i].getBounds(), juce::Rectangle<int> (730 + 50 * i, 12, 50, 36));
 
     // The dock and the panels, laid out while open.
-    e.randomDock = std::make_unique<juce::Component>();
-    e.resetPanel = std::make_unique<juce::Component>();
-    e.historyPanel = std::make_unique<juce::Component>();
-    e.layoutContent();
+    e.toggleRandomDock();
     EXPECT_EQ (e.randomDock->getBounds(), juce::Rectangle<int> (24, 440, 600, 176));
+    e.toggleResetPanel();
     EXPECT_EQ (e.resetPanel->getBounds(), juce::Rectangle<int> (24, 410, 600, 206));
+    e.toggleHistory();
     EXPECT_EQ (e.historyPanel->getBounds(), juce::Rectangle<int> (656, 64, 320, 400));
 }
 
@@ -143,11 +142,10 @@ TEST_F (TopBar, EscLetsGoOfOneThingAtATime)
     EXPECT_EQ (e.currentPage, 1);
 
     // Then the dock, then the HISTORY panel.
-    e.randomDock = std::make_unique<juce::Component>();
-    e.historyPanel = std::make_unique<juce::Component>();
+    e.toggleRandomDock();
     EXPECT_TRUE (e.keyPressed (esc));
     EXPECT_TRUE (e.randomDock == nullptr);
-    EXPECT_TRUE (e.historyPanel != nullptr);
+    e.toggleHistory();
     EXPECT_TRUE (e.keyPressed (esc));
     EXPECT_TRUE (e.historyPanel == nullptr);
 
@@ -263,8 +261,7 @@ TEST_F (TopBar, PresetStepsWrapRoundTheFactoryList)
 TEST_F (TopBar, TheWordmarkOpensTheCreditsAndTheLineOpensItsPage)
 {
     auto& e = *editor;
-    e.randomDock = std::make_unique<juce::Component>();
-    e.randomKey.setToggleState (true, juce::dontSendNotification);
+    e.toggleRandomDock();
     e.nameSpot.onClick();
     EXPECT_TRUE (e.randomDock == nullptr);
     EXPECT_FALSE (e.randomKey.getToggleState());

@@ -115,7 +115,9 @@ TEST_F (PoolParaiso, RowsTearInBandsWithinTheirReach)
                 const float gate =
                     vorn::anima::hash ((juce::uint32) (count / 2) * 0x27D4EB2Fu + row * 0x165667B1u + 0xA9728941u);
                 if (gate > 0.35f * g + 0.02f)
+                {
                     EXPECT_EQ (shift, 0.0f);
+                }
                 EXPECT_LE (std::abs (shift), 50.0f * g + 6.0f);
                 largest = std::max (largest, std::abs (shift));
             }

@@ -197,3 +197,34 @@ TEST_F (PoolEspejo, ADragOnTheLampShowsItsReadout)
     pool->mouseMove (event (at (0.0f, 0.0f), 0));
     EXPECT_TRUE (pool->espejoCorner().startsWith ("CLICK: STRIKE"));
 }
+
+// Opaque exactly while the picture covers the whole pool, so the canvas beneath need not be painted again.
+TEST_F (PoolEspejo, OpaqueWhileThePictureCoversThePool)
+{
+    struct Case
+    {
+        Skin skin;
+        View view;
+        bool opaque;
+    } cases[] = { { Skin::VORN, View::ESPEJO, true },    { Skin::SPACE, View::ESPEJO, true },
+                  { Skin::NOCHE, View::ESPEJO, false },  { Skin::VORN, View::WATER, false },
+                  { Skin::SPACE, View::SOL, false },     { Skin::PARAISO, View::WATER, true },
+                  { Skin::PARAISO, View::ESPEJO, true }, { Skin::NOCHE, View::SOL, false } };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String ((int) c.skin) + " view " + juce::String ((int) c.view));
+        currentSkin() = c.skin;
+        pool->view = c.view;
+        pool->resized(); // as the editor lays its children out after a change of skin
+        EXPECT_EQ (pool->isOpaque(), c.opaque);
+    }
+
+    // Picking WATER with the chooser leaves the canvas showing round the water at once.
+    currentSkin() = Skin::VORN;
+    pool->view = View::ESPEJO;
+    pool->resized();
+    ASSERT_TRUE (pool->isOpaque());
+    press ({ 500.0f - 120.0f, 15.0f });
+    EXPECT_EQ (pool->view, View::WATER);
+    EXPECT_FALSE (pool->isOpaque());
+}

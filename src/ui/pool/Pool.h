@@ -224,6 +224,9 @@ public:
     juce::String espejoCorner() const;
     // The PARAISO caption: the figure's ratio and lines ("3:2 A / D"), or "1:1" when nothing sounds.
     juce::String paraisoCaption() const;
+    // Opaque while the picture covers the whole pool (PARAISO, and ESPEJO off NOCHE), so that the canvas
+    // beneath is not painted again at every frame; called wherever the skin or the view may have changed.
+    void updateOpacity();
 
 private:
     float live (int index) const noexcept;

@@ -11,6 +11,11 @@ namespace vorn::sarvel::ui
 
 using namespace poollight;
 
+void Pool::updateOpacity()
+{
+    setOpaque (onParaiso() || (view == View::ESPEJO && ! getPalette (currentSkin()).noche));
+}
+
 vorn::anima::Ink espejoInk (const Palette& palette)
 {
     vorn::anima::Ink ink;

@@ -5,12 +5,13 @@
 #include "catalogue/FactoryPresets.h"
 #include "catalogue/Randomiser.h"
 #include "processor/HistoryNames.h"
+#include "processor/SafeFiles.h"
 #include "processor/VornPaths.h"
 #include "processor/VornSarvelProcessor.h"
 
 using vorn::MidiMap;
 using namespace vorn::sarvel;
-using vorn::sarvel::ui::HistoryPanel;
+using vorn::sarvel::HistoryNames;
 
 namespace
 {
@@ -38,13 +39,21 @@ juce::String shortName (const juce::String& applicationName)
     return name.toUpperCase();
 }
 
-// Leading decimal digits, saturating at 100 (the most the amount can be); none reads 0.
+// A whole percent 0..100: leading blanks, a sign, then decimal digits up to the first other character
+// (none read 0).
 int leadingPercent (const juce::String& text)
 {
+    auto p = text.getCharPointer();
+    while (*p == ' ')
+        ++p;
+    const bool negative = *p == '-';
+    if (*p == '-' || *p == '+')
+        ++p;
+    // Saturating, so a long run of digits stays above 100 instead of wrapping.
     int n = 0;
-    for (auto p = text.getCharPointer(); p.isDigit();)
-        n = juce::jmin (100, n * 10 + (int) (p.getAndAdvance() - '0'));
-    return n;
+    while (p.isDigit())
+        n = juce::jmin (1000, n * 10 + (int) (p.getAndAdvance() - '0'));
+    return juce::jlimit (0, 100, negative ? -n : n);
 }
 
 } // namespace
@@ -69,7 +78,8 @@ VornSarvelProcessor::RandomSetting VornSarvelProcessor::parseRandomSetting (cons
         return setting;
     }
 
-    setting.amount = (float) leadingPercent (text.upToFirstOccurrenceOf ("|", false, false)) / 100.0f;
+    setting.percent = leadingPercent (text.upToFirstOccurrenceOf ("|", false, false));
+    setting.amount = (float) setting.percent / 100.0f;
     setting.parts.addTokens (text.fromFirstOccurrenceOf ("|", false, false), " ", "");
     setting.parts.removeEmptyStrings (true);
     return setting;
@@ -149,6 +159,14 @@ void VornSarvelProcessor::runMidi()
             break;
     }
 
+    // A failed write of "MIDI Map.xml" (here, from a menu or from a restore) is shown once an editor
+    // listens; the links stay live meanwhile.
+    if (onStatus && map.unsavedNotice.isNotEmpty())
+    {
+        report ("MIDI MAP  |  NOT SAVED  |  " + map.unsavedNotice);
+        map.unsavedNotice = {};
+    }
+
     const int presetCount = (int) getFactoryPresets().size();
 
     if (programNumber >= 0 && programNumber < presetCount)
@@ -168,11 +186,11 @@ void VornSarvelProcessor::runMidi()
                 break;
             }
 
-            // Only read: the editor owns the file. Without a home folder the defaults hold.
-            juce::String text;
-            if (const auto file = vorn::paths::editorSettingsFile(); file != juce::File())
-                text = juce::PropertiesFile (file, vorn::paths::editorSettingsOptions()).getValue ("random");
-            const auto setting = parseRandomSetting (text);
+            // Only read: the editor owns the file. Without a home folder, or a file that does not read, the
+            // defaults hold.
+            juce::StringPairArray settings;
+            vorn::files::readProperties (vorn::paths::editorSettingsFile(), settings);
+            const auto setting = parseRandomSetting (settings["random"]);
 
             juce::String label;
             const auto rolled = randomizeParts (currentValues(), setting.parts, setting.amount, rng, label);
@@ -195,7 +213,7 @@ void VornSarvelProcessor::runMidi()
 
         case actionUndo:
             if (undoManager.canUndo())
-                report ("MIDI  |  UNDO  |  " + HistoryPanel::labelOf (undoManager.getUndoDescription()).toUpperCase());
+                report ("MIDI  |  UNDO  |  " + HistoryNames::labelOf (undoManager.getUndoDescription()).toUpperCase());
             else
                 report ("MIDI  |  NOTHING TO UNDO");
             undoManager.undo();
@@ -203,7 +221,7 @@ void VornSarvelProcessor::runMidi()
 
         case actionRedo:
             if (undoManager.canRedo())
-                report ("MIDI  |  REDO  |  " + HistoryPanel::labelOf (undoManager.getRedoDescription()).toUpperCase());
+                report ("MIDI  |  REDO  |  " + HistoryNames::labelOf (undoManager.getRedoDescription()).toUpperCase());
             else
                 report ("MIDI  |  NOTHING TO REDO");
             undoManager.redo();

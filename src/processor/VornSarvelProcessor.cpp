@@ -1,5 +1,7 @@
 #include "processor/VornSarvelProcessor.h"
 
+#include "processor/SafeFiles.h"
+#include "processor/VornPaths.h"
 #include "processor/midi/ControllerMaps.h"
 
 #include <algorithm>
@@ -104,6 +106,12 @@ VornSarvelProcessor::VornSarvelProcessor()
         values[(size_t) i] = getParamSpec (i).defaultValue;
 
     std::copy (values.begin(), values.end(), engine.values);
+
+    // Temporary files left by a save that was cut off (the program killed half way) go first; a save of
+    // another running instance keeps its own.
+    for (const auto& folder : { vorn::paths::presetFolder(), vorn::paths::instrumentFolder(),
+                                vorn::paths::productsFolder(), vorn::paths::editorSettingsFolder() })
+        vorn::files::removeStaleTemporaries (folder);
 
     // The map takes the user's links and any controller map from "MIDI Map.xml" and writes nothing back;
     // a missing or broken file leaves it empty.

@@ -227,3 +227,20 @@ TEST_F (CreditsTest, FooterAndBackdrop)
     // The shipped credits fit the canvas, so nothing scrolls.
     EXPECT_LE (page.contentHeight, 610.0f);
 }
+
+TEST_F (CreditsTest, AccentedLettersAreUpperCasedToo)
+{
+    Page page ("VORN FERROLUMINE");
+    page.setSize (1000, 640);
+    page.build ({ { Entry::dedication, "Ren\xc3\xa9\x65 \xc3\xb8", "" },
+                  { Entry::name, "Esm\xc3\xa9 \xc3\xa7\xc3\xa0 \xc3\xb7", "" },
+                  { Entry::closing, "d\xc3\xa9j\xc3\xa0", "" } });
+    std::vector<juce::String> texts;
+    for (const auto& item : page.items)
+        if (item.style == Page::Style::large || item.style == Page::Style::name)
+            texts.push_back (item.text);
+    const std::vector<juce::String> expected{ juce::String::fromUTF8 ("REN\xc3\x89\x45 \xc3\x98"),
+                                              juce::String::fromUTF8 ("ESM\xc3\x89 \xc3\x87\xc3\x80 \xc3\xb7"),
+                                              juce::String::fromUTF8 ("D\xc3\x89J\xc3\x80") };
+    EXPECT_EQ (texts, expected);
+}

@@ -117,6 +117,21 @@ juce::String fromUtf8 (const char* text)
     return juce::String::fromUTF8 (text);
 }
 
+// Upper case for display. The framework's upper-casing follows the C library's locale, which nothing in the
+// program sets, so accented small letters would stay small ("ESMé"): those of Latin-1 are mapped here.
+juce::String shout (const juce::String& text)
+{
+    juce::String out;
+    out.preallocateBytes (text.getNumBytesAsUTF8() + 8);
+    for (auto p = text.getCharPointer(); ! p.isEmpty();)
+    {
+        const auto c = p.getAndAdvance();
+        out += (c >= 0xE0 && c <= 0xFE && c != 0xF7) ? (juce::juce_wchar) (c - 0x20)
+                                                     : juce::CharacterFunctions::toUpperCase (c);
+    }
+    return out;
+}
+
 // The letter the wordmark draws for a character: accented capitals take their base letter.
 juce::juce_wchar baseLetter (juce::juce_wchar c)
 {
@@ -318,7 +333,7 @@ void Page::layOut (const std::vector<Entry>& table, float nameSize)
         const auto note = fromUtf8 (entry.note);
         if (entry.kind == Entry::name)
         {
-            const auto upper = text.toUpperCase();
+            const auto upper = shout (text);
             const float w = nameFont.getStringWidthFloat (upper);
             if (! row.empty() && colW < rowWidth + gap + w)
             {
@@ -333,7 +348,7 @@ void Page::layOut (const std::vector<Entry>& table, float nameSize)
         flush();
         if (entry.kind == Entry::dedication)
         {
-            add (text.toUpperCase(), engraved (2.1f * nameSize, 0.22f), Style::large, 2.6f * nameSize, 0);
+            add (shout (text), engraved (2.1f * nameSize, 0.22f), Style::large, 2.6f * nameSize, 0);
             add (note, engraved (13, 0), Style::intro, note.length() < 91 ? 20.0f : 38.0f, 600);
         }
         else if (entry.kind == Entry::heading)
@@ -345,7 +360,7 @@ void Page::layOut (const std::vector<Entry>& table, float nameSize)
         else
         {
             y += 34 * k;
-            add (text.toUpperCase(), engraved (1.15f * nameSize, 0.16f), Style::large, 1.9f * nameSize, 0);
+            add (shout (text), engraved (1.15f * nameSize, 0.16f), Style::large, 1.9f * nameSize, 0);
             add (note, engraved (13, 0), Style::intro, 20, 600);
         }
         rowWidth = 0;

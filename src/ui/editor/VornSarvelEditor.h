@@ -1,7 +1,10 @@
 #pragma once
 
+#include "processor/SafeFiles.h"
 #include "processor/VornSarvelProcessor.h"
 #include "ui/credits/Credits.h"
+#include "ui/editor/HistoryPanel.h"
+#include "ui/editor/RandomDock.h"
 #include "ui/editor/pages/FieldPage.h"
 #include "ui/editor/pages/LinePage.h"
 #include "ui/editor/pages/MotionPage.h"
@@ -15,6 +18,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <array>
+#include <functional>
 #include <memory>
 
 // The instrument's editor. Everything it shows lives on one fixed 1000 x 640 canvas, `content`, which is
@@ -59,6 +63,19 @@ public:
     void showPresetMenu();
     void savePreset();
     void showMidiLinks();
+    // The preset menu for the current preset name and the user preset files it lists (ids: 1 INIT, factory
+    // preset i at i + 1, file k at 1000 + k); a pick from it, against the list the menu was built with.
+    juce::PopupMenu buildPresetMenu (const juce::Array<juce::File>& files) const;
+    void presetMenuResult (int result, const juce::Array<juce::File>& files);
+    // The save dialog's answer: an empty file is a cancel; a file that could not be written says so.
+    void savePresetTo (const juce::File& file);
+    // The MIDI links menu as the links, maps and settings stand (the maps it lists go into the map's
+    // mapFiles), and a pick from it.
+    juce::PopupMenu buildMidiLinksMenu();
+    void midiLinksResult (int result);
+    // Starts a program from its argument list, never through a shell, so no path is read as a command;
+    // tests put their own in its place so nothing is launched.
+    static std::function<bool (const juce::StringArray&)> launch;
     // The status line; it clears itself 4001 ms later unless a MIDI learn waits.
     void showStatus (const juce::String& text);
 
@@ -108,18 +125,18 @@ public:
     vorn::sarvel::ui::Learnable<vorn::sarvel::ui::IconKey> redoKey;
     vorn::sarvel::ui::Learnable<vorn::sarvel::ui::IconKey> historyKey;
     vorn::sarvel::ui::Learnable<vorn::sarvel::ui::IconKey> resetKey;
-    // The open RANDOM dock, RESET panel and HISTORY panel, null while closed (plain components until the
-    // panels' own classes take these places).
-    std::unique_ptr<juce::Component> randomDock;
-    std::unique_ptr<juce::Component> resetPanel;
-    std::unique_ptr<juce::Component> historyPanel;
+    // The open RANDOM dock, RESET panel and HISTORY panel, null while closed.
+    std::unique_ptr<vorn::sarvel::ui::RandomDock> randomDock;
+    std::unique_ptr<vorn::sarvel::ui::RandomDock> resetPanel;
+    std::unique_ptr<vorn::sarvel::ui::HistoryPanel> historyPanel;
     juce::TooltipWindow tooltipWindow{ nullptr, 650 };
     vorn::thanks::NameSpot nameSpot;
     vorn::thanks::Page thanksPage{ "VORN FERROLUMINE" };
     float gestureStart[vorn::sarvel::numParams]{};
     int gestureCount = 0;
     juce::Random random;
-    std::unique_ptr<juce::PropertiesFile> settingsFile;
+    // Saved only through the safe writer; a file that does not read is kept as "... .settings.broken".
+    std::unique_ptr<vorn::files::SettingsFile> settingsFile;
     std::array<juce::TextButton, 5> tabs;
     juce::TextButton stillKey{ "STILL" };
     vorn::sarvel::ui::PoolPage poolPage;

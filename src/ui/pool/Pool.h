@@ -212,8 +212,8 @@ public:
     double hudTime = 0.0;       // seconds
     bool hovering = false;
     // The WATER view's layers that change only with the skin, the size and the pixel scale: the glow's shape
-    // at full strength, and the rim with the well.
-    juce::Image glowLayer, rimLayer;
+    // at full strength, and the rim with the well; and the picture enlarged to the disc's pixels.
+    juce::Image glowLayer, rimLayer, pictureLayer;
     juce::String layersKey;
 
     // The ESPEJO plates: the ratio set and root ("JUST   ROOT 110 Hz", then "   STILL" while STILL holds),

@@ -89,8 +89,9 @@ Pool::Tip Pool::tipLine() const
     if (stirring)
         return { stirValue (stir_x) + "   " + stirValue (stir_y), true };
     if (hovering)
-        return { "CLICK: STRIKE  \xc2\xb7  DRAG: STIR " + getParamSpec (stir_x).choices[readInt (live (stir_x))] +
-                     " / " + getParamSpec (stir_y).choices[readInt (live (stir_y))],
+        return { juce::String (juce::CharPointer_UTF8 ("CLICK: STRIKE  \xc2\xb7  DRAG: STIR ")) +
+                     getParamSpec (stir_x).choices[readInt (live (stir_x))] + " / " +
+                     getParamSpec (stir_y).choices[readInt (live (stir_y))],
                  false };
     return {};
 }

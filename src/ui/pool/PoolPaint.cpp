@@ -74,6 +74,71 @@ void nocheFinish (Pool& pool, juce::Graphics& g, const Palette& palette, juce::C
     g.drawRoundedRectangle (0.5f, 0.5f, W - 1.0f, H - 1.0f, 4.0f, 1.0f);
 }
 
+// The WATER picture enlarged into the disc as the framework's high-quality draw enlarges it: each device
+// pixel samples the picture at its centre, between four pixels with 8-bit sub-pixel weights, and the border
+// (transparent in the picture) gives nothing. Written into a layer that is then copied, which costs half of
+// the framework's own transformed draw. False, drawing nothing, when the disc does not lie on whole device
+// pixels of a scale from 1 to 4.
+bool drawEnlarged (Pool& pool, juce::Graphics& g, juce::Rectangle<float> disc)
+{
+    const float scale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    if (! (scale >= 1.0f && scale <= 4.0f))
+        return false;
+    const auto device = disc * scale;
+    const auto whole = [] (float v) { return std::abs (v - std::round (v)) < 1.0e-3f; };
+    if (! (whole (device.getX()) && whole (device.getY()) && whole (device.getWidth()) && whole (device.getHeight())))
+        return false;
+    const int width = juce::roundToInt (device.getWidth()), height = juce::roundToInt (device.getHeight());
+    if (width < 1 || height < 1)
+        return false;
+
+    auto& layer = pool.pictureLayer;
+    if (! layer.isValid() || layer.getWidth() != width || layer.getHeight() != height)
+        layer = juce::Image (juce::Image::ARGB, width, height, false, juce::SoftwareImageType());
+
+    const juce::Image::BitmapData source (pool.water, juce::Image::BitmapData::readOnly);
+    const juce::Image::BitmapData target (layer, juce::Image::BitmapData::writeOnly);
+    const int last = std::min (source.width, source.height) - 1;
+    const float kx = (float) source.width / (float) width, ky = (float) source.height / (float) height;
+    for (int row = 0; row < height; ++row)
+    {
+        auto* out = reinterpret_cast<juce::uint32*> (target.getLinePointer (row));
+        const int hy = (int) (((float) row + 0.5f) * ky * 256.0f) - 128;
+        const int ly = hy >> 8, sy = hy & 255;
+        if (ly < 0 || ly >= last)
+        {
+            std::fill (out, out + width, 0u);
+            continue;
+        }
+        const auto* above = reinterpret_cast<const juce::uint32*> (source.getLinePointer (ly));
+        const auto* below = reinterpret_cast<const juce::uint32*> (source.getLinePointer (ly + 1));
+        for (int column = 0; column < width; ++column)
+        {
+            const int hx = (int) (((float) column + 0.5f) * kx * 256.0f) - 128;
+            const int lx = hx >> 8, sx = hx & 255;
+            if (lx < 0 || lx >= last)
+            {
+                out[column] = 0;
+                continue;
+            }
+            const juce::uint32 w00 = (juce::uint32) ((256 - sx) * (256 - sy)), w10 = (juce::uint32) (sx * (256 - sy));
+            const juce::uint32 w11 = (juce::uint32) (sx * sy), w01 = (juce::uint32) ((256 - sx) * sy);
+            const juce::uint32 p00 = above[lx], p10 = above[lx + 1], p01 = below[lx], p11 = below[lx + 1];
+            juce::uint32 pixel = 0;
+            for (int shift = 0; shift < 32; shift += 8)
+            {
+                const juce::uint32 c = 256 * 128 + w00 * ((p00 >> shift) & 255) + w10 * ((p10 >> shift) & 255) +
+                                       w11 * ((p11 >> shift) & 255) + w01 * ((p01 >> shift) & 255);
+                pixel |= (c >> 16) << shift;
+            }
+            out[column] = pixel;
+        }
+    }
+
+    g.drawImageTransformed (layer, juce::AffineTransform::scale (1.0f / scale).translated (disc.getX(), disc.getY()));
+    return true;
+}
+
 void paintSol (Pool& pool, juce::Graphics& g, const Palette& palette)
 {
     const float W = (float) pool.getWidth(), H = (float) pool.getHeight();
@@ -277,7 +342,7 @@ void paintWater (Pool& pool, juce::Graphics& g, const Palette& palette)
     g.setOpacity (1.0f);
     g.drawImageTransformed (pool.rimLayer, fromLayer);
 
-    if (pool.water.isValid())
+    if (pool.water.isValid() && ! drawEnlarged (pool, g, disc))
     {
         g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
         g.drawImageTransformed (pool.water, juce::AffineTransform::scale (w / (float) pool.water.getWidth(),

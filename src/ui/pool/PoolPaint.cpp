@@ -28,7 +28,9 @@ juce::Colour at (juce::Colour c, float a)
 
 // The outline of a circle of radius r round centre with the given thickness, filled as the ring it covers:
 // the same pixels as a stroke, without building the stroke's outline.
-void ring (juce::Graphics& g, juce::Colour colour, juce::Point<float> centre, float r, float thickness)
+// path is the caller's scratch path, reused so that a frame's many rings and dots allocate once.
+void ring (juce::Graphics& g, juce::Path& path, juce::Colour colour, juce::Point<float> centre, float r,
+           float thickness)
 {
     if (colour.getAlpha() == 0)
         return;
@@ -36,7 +38,8 @@ void ring (juce::Graphics& g, juce::Colour colour, juce::Point<float> centre, fl
     const float outer = r + 0.5f * thickness, inner = r - 0.5f * thickness;
     if (! (outer > 0.0f))
         return;
-    juce::Path path;
+    path.clear();
+    path.setUsingNonZeroWinding (true);
     path.addEllipse (centre.x - outer, centre.y - outer, 2.0f * outer, 2.0f * outer);
     if (inner > 0.0f)
     {
@@ -46,12 +49,28 @@ void ring (juce::Graphics& g, juce::Colour colour, juce::Point<float> centre, fl
     g.fillPath (path);
 }
 
-void fillCircle (juce::Graphics& g, juce::Colour colour, juce::Point<float> centre, float diameter)
+// Takes three whole-pixel rectangles inside the circle out of the clip, about four fifths of its area.
+void excludeDisc (juce::Graphics& g, juce::Point<float> centre, float radius)
+{
+    for (float angle : { 0.3927f, 0.7854f, 1.1781f })
+    {
+        const float halfWidth = radius * std::cos (angle), halfHeight = radius * std::sin (angle);
+        const int left = (int) std::ceil (centre.x - halfWidth), right = (int) std::floor (centre.x + halfWidth);
+        const int top = (int) std::ceil (centre.y - halfHeight), bottom = (int) std::floor (centre.y + halfHeight);
+        if (right > left && bottom > top)
+            g.excludeClipRegion ({ left, top, right - left, bottom - top });
+    }
+}
+
+void fillCircle (juce::Graphics& g, juce::Path& path, juce::Colour colour, juce::Point<float> centre, float diameter)
 {
     if (colour.getAlpha() == 0)
         return;
     g.setColour (colour);
-    g.fillEllipse (centre.x - 0.5f * diameter, centre.y - 0.5f * diameter, diameter, diameter);
+    path.clear();
+    path.setUsingNonZeroWinding (true);
+    path.addEllipse (centre.x - 0.5f * diameter, centre.y - 0.5f * diameter, diameter, diameter);
+    g.fillPath (path);
 }
 
 juce::Path roundedFrame (float W, float H, float corner)
@@ -99,12 +118,26 @@ bool drawEnlarged (Pool& pool, juce::Graphics& g, juce::Rectangle<float> disc)
     const juce::Image::BitmapData source (pool.water, juce::Image::BitmapData::readOnly);
     const juce::Image::BitmapData target (layer, juce::Image::BitmapData::writeOnly);
     const int last = std::min (source.width, source.height) - 1;
+    if (last < 1 || last >= 1024)
+        return false;
     const float kx = (float) source.width / (float) width, ky = (float) source.height / (float) height;
+
+    // The four weights separate into a blend of two rows, then of two columns, with the same integers. The
+    // rows' blend keeps the four channels in 16-bit lanes of one 64-bit word (B, G, R, A from the bottom);
+    // the columns' blend splits them into 32-bit lanes, B and R, then G and A.
+    const auto spread = [] (juce::uint32 p) -> juce::uint64
+    {
+        const juce::uint64 q = p;
+        return (q & 0xFFu) | ((q & 0xFF00u) << 8) | ((q & 0xFF0000u) << 16) | ((q & 0xFF000000u) << 24);
+    };
+    juce::uint64 rows[1024];
+    constexpr juce::uint64 lanes = 0x0000FFFF0000FFFFull, half = 0x0000800000008000ull;
     for (int row = 0; row < height; ++row)
     {
         auto* out = reinterpret_cast<juce::uint32*> (target.getLinePointer (row));
         const int hy = (int) (((float) row + 0.5f) * ky * 256.0f) - 128;
-        const int ly = hy >> 8, sy = hy & 255;
+        const int ly = hy >> 8;
+        const juce::uint64 sy = (juce::uint64) (hy & 255);
         if (ly < 0 || ly >= last)
         {
             std::fill (out, out + width, 0u);
@@ -112,26 +145,24 @@ bool drawEnlarged (Pool& pool, juce::Graphics& g, juce::Rectangle<float> disc)
         }
         const auto* above = reinterpret_cast<const juce::uint32*> (source.getLinePointer (ly));
         const auto* below = reinterpret_cast<const juce::uint32*> (source.getLinePointer (ly + 1));
+        for (int column = 0; column <= last; ++column)
+            rows[column] = (256 - sy) * spread (above[column]) + sy * spread (below[column]);
+
         for (int column = 0; column < width; ++column)
         {
             const int hx = (int) (((float) column + 0.5f) * kx * 256.0f) - 128;
-            const int lx = hx >> 8, sx = hx & 255;
+            const int lx = hx >> 8;
             if (lx < 0 || lx >= last)
             {
                 out[column] = 0;
                 continue;
             }
-            const juce::uint32 w00 = (juce::uint32) ((256 - sx) * (256 - sy)), w10 = (juce::uint32) (sx * (256 - sy));
-            const juce::uint32 w11 = (juce::uint32) (sx * sy), w01 = (juce::uint32) ((256 - sx) * sy);
-            const juce::uint32 p00 = above[lx], p10 = above[lx + 1], p01 = below[lx], p11 = below[lx + 1];
-            juce::uint32 pixel = 0;
-            for (int shift = 0; shift < 32; shift += 8)
-            {
-                const juce::uint32 c = 256 * 128 + w00 * ((p00 >> shift) & 255) + w10 * ((p10 >> shift) & 255) +
-                                       w11 * ((p11 >> shift) & 255) + w01 * ((p01 >> shift) & 255);
-                pixel |= (c >> 16) << shift;
-            }
-            out[column] = pixel;
+            const juce::uint64 sx = (juce::uint64) (hx & 255);
+            const juce::uint64 left = rows[lx], right = rows[lx + 1];
+            const juce::uint64 even = half + (256 - sx) * (left & lanes) + sx * (right & lanes);
+            const juce::uint64 odd = half + (256 - sx) * ((left >> 16) & lanes) + sx * ((right >> 16) & lanes);
+            out[column] = (juce::uint32) (((even >> 16) & 0xFFu) | (((odd >> 16) & 0xFFu) << 8) |
+                                          (((even >> 48) & 0xFFu) << 16) | (((odd >> 48) & 0xFFu) << 24));
         }
     }
 
@@ -141,6 +172,7 @@ bool drawEnlarged (Pool& pool, juce::Graphics& g, juce::Rectangle<float> disc)
 
 void paintSol (Pool& pool, juce::Graphics& g, const Palette& palette)
 {
+    juce::Path scratch;
     const float W = (float) pool.getWidth(), H = (float) pool.getHeight();
     juce::Graphics::ScopedSaveState saved (g);
     g.reduceClipRegion (roundedFrame (W, H, palette.noche ? 4.0f : 6.0f));
@@ -228,7 +260,7 @@ void paintSol (Pool& pool, juce::Graphics& g, const Palette& palette)
         if (! (fire.age < 0.9f))
             continue;
         const float t = fire.age / 0.9f;
-        ring (g, at (S, 0.8f * fire.amp * (1.0f - t) * (1.0f - t)), sun, (1.2f + 6.0f * std::sqrt (t)) * r,
+        ring (g, scratch, at (S, 0.8f * fire.amp * (1.0f - t) * (1.0f - t)), sun, (1.2f + 6.0f * std::sqrt (t)) * r,
               1.0f + 2.0f * (1.0f - t));
     }
 
@@ -257,8 +289,8 @@ void paintSol (Pool& pool, juce::Graphics& g, const Palette& palette)
     {
         if (! (grain.age <= 0.7f))
             continue;
-        fillCircle (g, at (S, 1.0f - grain.age / 0.7f), { cx + 0.45f * grain.x * W, 0.5f * yh + 0.45f * grain.y * yh },
-                    2.4f);
+        fillCircle (g, scratch, at (S, 1.0f - grain.age / 0.7f),
+                    { cx + 0.45f * grain.x * W, 0.5f * yh + 0.45f * grain.y * yh }, 2.4f);
     }
 
     const auto label = juce::Colour (b > 0.62f ? 0xD91B2129 : 0xD9DFE4E8);
@@ -285,6 +317,7 @@ void paintRootReadout (Pool& pool, juce::Graphics& g, const Palette& palette, bo
 
 void paintWater (Pool& pool, juce::Graphics& g, const Palette& palette)
 {
+    juce::Path scratch;
     const float W = (float) pool.getWidth(), H = (float) pool.getHeight();
     juce::Graphics::ScopedSaveState saved (g);
     const float o = std::min (pool.outLevel, 1.0f);
@@ -338,9 +371,20 @@ void paintWater (Pool& pool, juce::Graphics& g, const Palette& palette)
     const auto fromLayer = juce::AffineTransform::scale (1.0f / scale).translated (origin.x, origin.y);
     g.setColour (juce::Colours::black);
     g.setOpacity (juce::jlimit (0.0f, 1.0f, 0.04f + 0.05f * (0.5f + 0.5f * std::sin (pool.glowPhase)) + 0.1f * o));
-    g.drawImageTransformed (pool.glowLayer, fromLayer);
+    // Each layer is drawn only where the next one does not cover it: the rim is opaque within w/2 + 6 of
+    // the centre, the picture within 0.97 w/2.
+    {
+        juce::Graphics::ScopedSaveState under (g);
+        excludeDisc (g, { cx, cy }, 0.5f * w + 6.0f);
+        g.drawImageTransformed (pool.glowLayer, fromLayer);
+    }
     g.setOpacity (1.0f);
-    g.drawImageTransformed (pool.rimLayer, fromLayer);
+    {
+        juce::Graphics::ScopedSaveState under (g);
+        if (pool.water.isValid())
+            excludeDisc (g, { cx, cy }, 0.97f * 0.5f * w);
+        g.drawImageTransformed (pool.rimLayer, fromLayer);
+    }
 
     if (pool.water.isValid() && ! drawEnlarged (pool, g, disc))
     {
@@ -370,10 +414,10 @@ void paintWater (Pool& pool, juce::Graphics& g, const Palette& palette)
             const juce::Point<float> centre (cx + fire.x * 0.5f * w, cy + fire.y * 0.5f * h);
             const auto M = lineShade (fire.line);
             const float k = 1.0f - 0.5f * t;
-            ring (g, at (M, 0.08f * A), centre, R, 14.0f * k);
-            ring (g, at (M, 0.15f * A), centre, R, 7.0f * k);
-            ring (g, at (M, 0.25f * A), centre, R, 3.0f * k);
-            ring (g, at (highlight, 0.3f * A), centre, R, 0.8f);
+            ring (g, scratch, at (M, 0.08f * A), centre, R, 14.0f * k);
+            ring (g, scratch, at (M, 0.15f * A), centre, R, 7.0f * k);
+            ring (g, scratch, at (M, 0.25f * A), centre, R, 3.0f * k);
+            ring (g, scratch, at (highlight, 0.3f * A), centre, R, 0.8f);
         }
     }
 
@@ -383,8 +427,8 @@ void paintWater (Pool& pool, juce::Graphics& g, const Palette& palette)
             continue;
         const float e = 1.0f - grain.age / 0.7f;
         const juce::Point<float> p (cx + grain.x * 0.5f * w, cy + grain.y * 0.5f * h);
-        fillCircle (g, at (lineShade (grain.line), 0.4f * e), p, 8.0f);
-        fillCircle (g, at (highlight, 0.95f * e), p, 2.6f);
+        fillCircle (g, scratch, at (lineShade (grain.line), 0.4f * e), p, 8.0f);
+        fillCircle (g, scratch, at (highlight, 0.95f * e), p, 2.6f);
     }
 
     // The line letters round the rim, A at the top, then clockwise.
@@ -410,11 +454,11 @@ void paintWater (Pool& pool, juce::Graphics& g, const Palette& palette)
         const auto dot = disc.getCentre() + direction * (0.5f * w + 5.0f);
         if (on && e > 0.05f)
         {
-            fillCircle (g, at (colour, 0.3f * e), dot, 12.0f);
+            fillCircle (g, scratch, at (colour, 0.3f * e), dot, 12.0f);
         }
         if (on)
         {
-            fillCircle (g, at (colour, 0.35f + 0.65f * e), dot, 4.5f);
+            fillCircle (g, scratch, at (colour, 0.35f + 0.65f * e), dot, 4.5f);
         }
     }
 

@@ -418,7 +418,7 @@ void Pool::render()
             const float d1 = std::max (nx * light1.r + ny * light1.g + nz * light1.b, 0.0f);
             const float lit = nx * light2.r + ny * light2.g + nz * light2.b;
             const float shine = exp2Approx (exponent * log2Approx (std::max (lit, 1.0e-30f)));
-            const float spec = lit > 0.0f ? shine : 0.0f;
+            const float specular = lit > 0.0f ? shine : 0.0f;
             const float lap = hl + hr + ha + hb - 4.0f * hc;
             const float glint = expApprox (5.0f * std::min (lap, 0.0f));
 
@@ -452,7 +452,7 @@ void Pool::render()
             const Rgb wheel{ 0.5f + 0.5f * cp, 0.5f + 0.5f * (cp * cos21 + sp * sin21),
                              0.5f + 0.5f * (cp * cos42 + sp * sin42) };
             const Rgb I = sheen + (wheel - sheen) * (0.45f + 0.3f * slope);
-            const float S = clarity * (1.1f * spec + 0.16f * slope);
+            const float S = clarity * (1.1f * specular + 0.16f * slope);
 
             const float r2 = r * r;
             Rgb colour = (B + LL * G + I * S) * ((1.0f - 0.55f * r2 * r2 * r2) * dim * grain[c]);

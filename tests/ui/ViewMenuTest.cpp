@@ -183,7 +183,7 @@ TEST_F (ViewMenu, ASkinRecoloursEverythingAndIsRemembered)
         ASSERT_EQ (order.size(), 2u);
         EXPECT_EQ (order[0], &outer);
         EXPECT_EQ (order[1], &inner);
-        if (c.skin != Skin::NOCHE) // NOCHE's corner lies in its gradient
+        if (c.skin != Skin::NOCHE && c.skin != Skin::PARAISO) // their corners lie in the gradient and the still
             EXPECT_EQ (render (*editor).getPixelAt (990, 610), getPalette (c.skin).ground);
     }
     editor->content.removeChildComponent (&outer);
@@ -266,7 +266,8 @@ TEST_F (ViewMenu, TheBackgroundsOfEachSkin)
     EXPECT_GT (one.getPixelAt (0, 0).getBrightness(), noche.ground.getBrightness());
     EXPECT_LT (one.getPixelAt (0, 639).getBrightness(), noche.ground.getBrightness());
 
-    // Two whole editors on NOCHE draw alike.
+    // Two whole editors on NOCHE draw alike, on a page without the moving pool.
     editor->applySkin (Skin::NOCHE);
+    editor->showPage (1);
     EXPECT_TRUE (same (render (editor->content), render (editor->content)));
 }

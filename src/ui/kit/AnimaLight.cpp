@@ -98,21 +98,6 @@ float Light::begin (juce::Graphics& g, juce::Rectangle<float> where)
     return s;
 }
 
-void Light::add (int column, int row, float weight, float r, float g, float b, float a) noexcept
-{
-    if (column < 0 || column >= bufferWidth || row < 0 || row >= bufferHeight)
-        return;
-    if (columnMask != nullptr && (float) row >= columnMask[column])
-        return;
-    float* p = buffer.data() + ((size_t) row * (size_t) bufferWidth + (size_t) column) * 4;
-    p[0] += r * weight;
-    p[1] += g * weight;
-    p[2] += b * weight;
-    p[3] += a * weight;
-    dirtyTop = std::min (dirtyTop, row);
-    dirtyBottom = std::max (dirtyBottom, row);
-}
-
 void Light::line (float x0, float y0, float x1, float y1, float r, float g, float b, float a)
 {
     if (! allFinite ({ x0, y0, x1, y1, r, g, b, a }))
@@ -120,20 +105,42 @@ void Light::line (float x0, float y0, float x1, float y1, float r, float g, floa
     if (buffer.size() != (size_t) bufferWidth * (size_t) bufferHeight * 4)
         return;
 
+    // The buffer, its size, mask and lit rows in locals, so that the per-pixel work stays in registers.
+    float* const pixels = buffer.data();
+    const int width = bufferWidth, height = bufferHeight;
+    const float* const mask = columnMask;
+    int top = dirtyTop, bottom = dirtyBottom;
+    auto put = [&] (int column, int row, float weight)
+    {
+        if (column < 0 || column >= width || row < 0 || row >= height)
+            return;
+        if (mask != nullptr && (float) row >= mask[column])
+            return;
+        float* p = pixels + ((size_t) row * (size_t) width + (size_t) column) * 4;
+        p[0] += r * weight;
+        p[1] += g * weight;
+        p[2] += b * weight;
+        p[3] += a * weight;
+        top = std::min (top, row);
+        bottom = std::max (bottom, row);
+    };
+
     if (std::abs (x1 - x0) >= std::abs (y1 - y0))
-        walk (x0, y0, x1, y1, bufferWidth, bufferHeight,
+        walk (x0, y0, x1, y1, width, height,
               [&] (int i, int j, float near, float far)
               {
-                  add (i, j, near, r, g, b, a);
-                  add (i, j + 1, far, r, g, b, a);
+                  put (i, j, near);
+                  put (i, j + 1, far);
               });
     else
-        walk (y0, x0, y1, x1, bufferHeight, bufferWidth,
+        walk (y0, x0, y1, x1, height, width,
               [&] (int j, int i, float near, float far)
               {
-                  add (i, j, near, r, g, b, a);
-                  add (i + 1, j, far, r, g, b, a);
+                  put (i, j, near);
+                  put (i + 1, j, far);
               });
+    dirtyTop = top;
+    dirtyBottom = bottom;
 }
 
 void Light::show (juce::Graphics& g, juce::Colour colour, bool tint, bool coverage)

@@ -48,9 +48,6 @@ struct Light
     // Converts the lit rows and draws the light over the area of the last begin. tint: the light takes
     // colour; coverage: light paper, the light shows by its accumulated alpha.
     void show (juce::Graphics& g, juce::Colour colour, bool tint, bool coverage);
-
-private:
-    void add (int column, int row, float weight, float r, float g, float b, float a) noexcept;
 };
 
 // The glitch state. It watches the sound's level for peaks and answers with bursts of coloured bars, short

@@ -433,7 +433,7 @@ void Scene::paintLight (juce::Graphics& g, float W, float H, const Ink& ink, flo
         }
     }
 
-    if (! ridges.empty())
+    if (drawRidges && ! ridges.empty()) // the layer exists only while drawRidges is set
     {
         cover.assign (columns, floor);
         light.columnMask = cover.data();

@@ -4,6 +4,11 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+namespace vorn::anima
+{
+struct Scene;
+}
+
 namespace vorn::sarvel
 {
 
@@ -49,8 +54,13 @@ public:
     // The box of a button, chip, choice, view or readout in the current skin.
     static void drawField (juce::Graphics& g, juce::Rectangle<float> r, bool hover);
     // The current skin's background over the canvas area, drawn on its ground: NOCHE's gradient and dots,
-    // SPACE's glow and scan lines; VORN keeps the plain ground.
+    // PARAISO's painted still, SPACE's glow and scan lines; VORN keeps the plain ground.
     static void drawBackground (juce::Graphics& g, juce::Rectangle<int> area);
+    // The landscape of the PARAISO still for a canvas of W x H, its values set and not yet built.
+    static void setUpStill (vorn::anima::Scene& scene, float W, float H);
+    // The PARAISO still as last made, at twice the canvas size; null before the first PARAISO paint. It is
+    // made again only for another canvas size and lives until the program ends.
+    static const juce::Image& paraisoStill();
     // A titled panel in the current skin; corner is used on VORN only.
     static void drawPanel (juce::Graphics& g, juce::Rectangle<float> r, float corner, const juce::String& title);
     // NOCHE's panel: a numbered badge when the title starts with a word of digits, the heading after it

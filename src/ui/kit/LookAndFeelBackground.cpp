@@ -1,8 +1,82 @@
 // The skin backgrounds the canvas paints under everything else.
 #include "ui/kit/LookAndFeel.h"
 
+#include "ui/kit/AnimaScene.h"
+
+#include <algorithm>
+#include <cmath>
+
 namespace vorn::sarvel
 {
+
+namespace
+{
+// The PARAISO still and the canvas area it was made for; both live until the program ends.
+juce::Image& stillImage()
+{
+    static juce::Image still;
+    return still;
+}
+
+juce::Rectangle<int>& stillArea()
+{
+    static juce::Rectangle<int> stillFor;
+    return stillFor;
+}
+
+// The colours the still is painted with.
+vorn::anima::Ink stillInk()
+{
+    vorn::anima::Ink ink;
+    ink.paper = juce::Colour (0xFF07090C);
+    ink.ink = juce::Colour (0xFFDFE4E8);
+    ink.soft = juce::Colour (0xFF3FE0B5).interpolatedWith (juce::Colour (0xFFDFE4E8), 0.3f);
+    ink.accent = juce::Colour (0xFF3FE0B5);
+    ink.red = juce::Colour (0xFFFF3A4A);
+    ink.cyan = juce::Colour (0xFF3AE6FF);
+    ink.flag = false;
+    ink.warm = juce::Colour (0xFFE8A456);
+    return ink;
+}
+
+// Paints the landscape once at twice the canvas size; the scene and its buffers go when it is done.
+juce::Image makeStill (int W, int H)
+{
+    juce::Image image (juce::Image::ARGB, 2 * W, 2 * H, true, juce::SoftwareImageType());
+    vorn::anima::Scene scene;
+    LookAndFeel::setUpStill (scene, (float) W, (float) H);
+    scene.build();
+    juce::Graphics g (image);
+    g.addTransform (juce::AffineTransform::scale (2.0f));
+    scene.paint (g, scene.area, stillInk(), 0.75f, nullptr);
+    return image;
+}
+} // namespace
+
+void LookAndFeel::setUpStill (vorn::anima::Scene& scene, float W, float H)
+{
+    static constexpr float levels[vorn::anima::Scene::puffCount] = { 0.200529f, 0.444603f, 0.298791f, 0.551036f,
+                                                                     0.331023f, 0.312442f, 0.617287f, 0.421988f,
+                                                                     0.378547f, 0.578583f, 0.699750f, 0.734653f,
+                                                                     0.710514f, 0.307865f, 0.392148f, 0.203842f };
+    scene.horizon = 0.46f;
+    scene.sunSize = 0.2f;
+    scene.faultLevel = 0.5f;
+    scene.drawStrands = scene.drawRidges = scene.drawHills = true;
+    scene.faults = {};
+    std::copy (std::begin (levels), std::end (levels), scene.puffLevel.begin());
+    scene.time = 11.0f;
+    scene.swell = 0.0f;
+    scene.area = { 0.0f, 0.0f, std::max (0.0f, 1.52f * W), H };
+    scene.horizonY = std::round (0.46f * H); // halves away from zero
+    scene.sunX = 0.76f * W;                  // the middle of the area
+    scene.sunY = scene.horizonY - 3.0f;
+}
+
+const juce::Image& LookAndFeel::paraisoStill()
+{
+    return stillImage();
+}
 
 void LookAndFeel::drawBackground (juce::Graphics& g, juce::Rectangle<int> area)
 {
@@ -27,7 +101,21 @@ void LookAndFeel::drawBackground (juce::Graphics& g, juce::Rectangle<int> area)
     }
     else if (p.paraiso)
     {
-        // The painted still belongs here; until it is painted the ground shows.
+        // An empty canvas has nothing to paint and keeps the still it has.
+        if (area.isEmpty())
+            return;
+        const juce::Rectangle<int> canvas (0, 0, area.getWidth(), area.getHeight());
+        auto& still = stillImage();
+        auto& stillFor = stillArea();
+        if (still.isNull() || stillFor != canvas)
+        {
+            stillFor = canvas;
+            still = makeStill (canvas.getWidth(), canvas.getHeight());
+        }
+        // At half its pixel size: the landscape beyond the canvas's right edge is cut off.
+        g.drawImageTransformed (
+            still, juce::AffineTransform::scale (w / (float) still.getWidth(), h / (float) still.getHeight())
+                       .translated ((float) area.getX(), (float) area.getY()));
     }
     else if (p.dark)
     {

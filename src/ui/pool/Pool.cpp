@@ -119,11 +119,15 @@ bool Pool::onParaiso() const noexcept
 
 void Pool::visibilityChanged()
 {
+    updateOpacity();
     if (! isTimerRunning())
         startTimer (16);
 }
 
-void Pool::resized() {}
+void Pool::resized()
+{
+    updateOpacity(); // the editor lays every child out again after a change of skin
+}
 
 juce::Rectangle<float> Pool::circle() const
 {
@@ -143,6 +147,7 @@ juce::Point<float> Pool::figurePoint() const noexcept
 
 void Pool::timerCallback()
 {
+    updateOpacity();
     if (! isShowing())
         return;
 

@@ -216,6 +216,18 @@ public:
     juce::Image glowLayer, rimLayer, pictureLayer;
     juce::String layersKey;
 
+    // The ESPEJO plates: the ratio set and root ("JUST   ROOT 110 Hz", then "   STILL" while STILL holds),
+    // a clock as minutes, seconds and thirtieths, and the bottom right corner's text: the running gesture's
+    // readout, else the hint while the pointer is over the pool and no zone, else the hovered zone's tip.
+    juce::String espejoRoot() const;
+    static juce::String espejoClock (double seconds);
+    juce::String espejoCorner() const;
+    // The PARAISO caption: the figure's ratio and lines ("3:2 A / D"), or "1:1" when nothing sounds.
+    juce::String paraisoCaption() const;
+    // Opaque while the picture covers the whole pool (PARAISO, and ESPEJO off NOCHE), so that the canvas
+    // beneath is not painted again at every frame; called wherever the skin or the view may have changed.
+    void updateOpacity();
+
 private:
     float live (int index) const noexcept;
     bool onParaiso() const noexcept;
@@ -236,5 +248,12 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Pool)
 };
+
+// The colours of the ESPEJO view on a skin: NOCHE's own, or the skin's on a paper a third darker than its well.
+vorn::anima::Ink espejoInk (const Palette& palette);
+
+// The sideways tear of the PARAISO lake's pixel row at height v, from the scene's faults: the rows move in 24
+// bands, each by one shift, the same as the scene's own tears.
+float rowShift (const vorn::anima::Scene& scene, float v) noexcept;
 
 } // namespace vorn::sarvel::ui

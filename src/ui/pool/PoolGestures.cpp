@@ -163,6 +163,7 @@ void Pool::mouseDown (const juce::MouseEvent& e)
     if (const int cell = chooserCell (e.position); cell >= 0)
     {
         view = static_cast<View> (cell);
+        updateOpacity();
         repaint();
         if (onView)
             onView (view);

@@ -258,8 +258,7 @@ bool VornSarvelEditor::keyPressed (const juce::KeyPress& key)
 void VornSarvelEditor::Content::paint (juce::Graphics& g)
 {
     const auto& p = getPalette (currentSkin());
-    g.fillAll (p.ground);
-    LookAndFeel::drawBackground (g, getLocalBounds());
+    LookAndFeel::drawCanvas (g, getLocalBounds());
 
     if (p.paraiso)
     {

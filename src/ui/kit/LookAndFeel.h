@@ -56,6 +56,11 @@ public:
     // The current skin's background over the canvas area, drawn on its ground: NOCHE's gradient and dots,
     // PARAISO's painted still, SPACE's glow and scan lines; VORN keeps the plain ground.
     static void drawBackground (juce::Graphics& g, juce::Rectangle<int> area);
+    // The ground and the background over a canvas at the origin, as fillAll (ground) and drawBackground
+    // would paint them. NOCHE's and SPACE's are kept as a picture per skin, canvas size and pixel scale
+    // and copied whole pixel for whole pixel where the graphics only scale by that and move by whole
+    // pixels; elsewhere they are drawn. True when the kept picture was copied.
+    static bool drawCanvas (juce::Graphics& g, juce::Rectangle<int> area);
     // The landscape of the PARAISO still for a canvas of W x H, its values set and not yet built.
     static void setUpStill (vorn::anima::Scene& scene, float W, float H);
     // The PARAISO still as last made, at twice the canvas size; null before the first PARAISO paint. It is

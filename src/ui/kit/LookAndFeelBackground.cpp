@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace vorn::sarvel
 {
@@ -51,7 +52,83 @@ juce::Image makeStill (int W, int H)
     scene.paint (g, scene.area, stillInk(), 0.75f, nullptr);
     return image;
 }
+// The device transform of a software renderer's graphics, read from its current state.
+struct RendererState : juce::LowLevelGraphicsSoftwareRenderer
+{
+    static const juce::RenderingHelpers::TranslationOrTransform& transformOf (juce::LowLevelGraphicsSoftwareRenderer& r)
+    {
+        return (r.*(&RendererState::stack))->transform;
+    }
+};
+
+// The scale of graphics that only scale, alike on both axes, and move by whole device pixels; nothing for
+// any other graphics.
+std::optional<float> wholePixelScale (juce::Graphics& g)
+{
+    auto* renderer = dynamic_cast<juce::LowLevelGraphicsSoftwareRenderer*> (&g.getInternalContext());
+    if (renderer == nullptr)
+        return std::nullopt;
+    const auto& t = RendererState::transformOf (*renderer);
+    if (t.isOnlyTranslated)
+        return 1.0f;
+    const auto& m = t.complexTransform;
+    if (m.mat01 != 0.0f || m.mat10 != 0.0f || ! (m.mat00 > 0.0f) || m.mat00 != m.mat11 ||
+        m.mat02 != std::round (m.mat02) || m.mat12 != std::round (m.mat12))
+        return std::nullopt;
+    return m.mat00;
+}
+
+// The kept canvas picture and what it was made for.
+struct CanvasPicture
+{
+    juce::Image image;
+    int skin = -1, width = 0, height = 0;
+    float scale = 0.0f;
+};
+
+CanvasPicture& canvasPicture()
+{
+    static CanvasPicture picture;
+    return picture;
+}
 } // namespace
+
+bool LookAndFeel::drawCanvas (juce::Graphics& g, juce::Rectangle<int> area)
+{
+    const auto& p = getPalette (currentSkin());
+    const auto whole = wholePixelScale (g);
+    const float scale = whole.value_or (0.0f);
+    const float pw = scale * (float) area.getWidth(), ph = scale * (float) area.getHeight();
+    const bool keep = whole.has_value() && (p.noche || (p.dark && ! p.paraiso)) && area.getPosition().isOrigin() &&
+                      ! area.isEmpty() && pw == std::round (pw) && ph == std::round (ph) && pw <= 8192.0f &&
+                      ph <= 8192.0f;
+    if (! keep)
+    {
+        g.fillAll (p.ground);
+        drawBackground (g, area);
+        return false;
+    }
+
+    auto& picture = canvasPicture();
+    if (picture.image.isNull() || picture.skin != (int) currentSkin() || picture.width != area.getWidth() ||
+        picture.height != area.getHeight() || picture.scale != scale)
+    {
+        picture.image = {};
+        juce::Image image (juce::Image::ARGB, (int) pw, (int) ph, false, juce::SoftwareImageType());
+        {
+            juce::Graphics ig (image);
+            ig.addTransform (juce::AffineTransform::scale (scale));
+            ig.fillAll (p.ground);
+            drawBackground (ig, area);
+        }
+        picture = { image, (int) currentSkin(), area.getWidth(), area.getHeight(), scale };
+    }
+
+    juce::Graphics::ScopedSaveState saved (g);
+    g.setOpacity (1.0f);
+    g.drawImageTransformed (picture.image, juce::AffineTransform::scale (1.0f / scale));
+    return true;
+}
 
 void LookAndFeel::setUpStill (vorn::anima::Scene& scene, float W, float H)
 {

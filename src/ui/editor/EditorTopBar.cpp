@@ -258,7 +258,14 @@ bool VornSarvelEditor::keyPressed (const juce::KeyPress& key)
 void VornSarvelEditor::Content::paint (juce::Graphics& g)
 {
     const auto& p = getPalette (currentSkin());
-    LookAndFeel::drawCanvas (g, getLocalBounds());
+    {
+        // The canvas is not drawn where the pool paints over it whole.
+        juce::Graphics::ScopedSaveState saved (g);
+        const auto& pool = editor->poolPage.pool;
+        if (pool.isShowing())
+            g.excludeClipRegion (getLocalArea (&pool, pool.coveredArea()));
+        LookAndFeel::drawCanvas (g, getLocalBounds());
+    }
 
     if (p.paraiso)
     {

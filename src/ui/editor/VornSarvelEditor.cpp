@@ -131,6 +131,14 @@ std::array<ui::Page*, 5> VornSarvelEditor::pages()
 
 void VornSarvelEditor::paint (juce::Graphics& g)
 {
+    // The content fills its whole canvas with opaque paint: only the whole pixels outside it are filled here.
+    const auto inside = juce::Rectangle<float> ((float) content.getWidth(), (float) content.getHeight())
+                            .transformedBy (content.getTransform());
+    const auto whole = juce::Rectangle<int>::leftTopRightBottom (
+        (int) std::ceil (inside.getX()), (int) std::ceil (inside.getY()), (int) std::floor (inside.getRight()),
+        (int) std::floor (inside.getBottom()));
+    if (content.isVisible() && ! whole.isEmpty())
+        g.excludeClipRegion (whole);
     g.fillAll (getPalette (currentSkin()).ground);
 }
 

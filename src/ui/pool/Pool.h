@@ -227,6 +227,10 @@ public:
     // Opaque while the picture covers the whole pool (PARAISO, and ESPEJO off NOCHE), so that the canvas
     // beneath is not painted again at every frame; called wherever the skin or the view may have changed.
     void updateOpacity();
+    // The part of the pool, in its own coordinates, that every frame covers with opaque paint: on NOCHE,
+    // ESPEJO's paper and WATER's ground fill the rounded frame, whose band below and above the corners is
+    // whole. Empty for the other views and skins. What lies under it is never seen.
+    juce::Rectangle<int> coveredArea() const;
 
 private:
     float live (int index) const noexcept;

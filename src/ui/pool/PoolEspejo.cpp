@@ -16,6 +16,13 @@ void Pool::updateOpacity()
     setOpaque (onParaiso() || (view == View::ESPEJO && ! getPalette (currentSkin()).noche));
 }
 
+juce::Rectangle<int> Pool::coveredArea() const
+{
+    if (onParaiso() || ! getPalette (currentSkin()).noche || ! (view == View::ESPEJO || view == View::WATER))
+        return {};
+    return getLocalBounds().reduced (0, 4);
+}
+
 vorn::anima::Ink espejoInk (const Palette& palette)
 {
     vorn::anima::Ink ink;

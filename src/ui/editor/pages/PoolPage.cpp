@@ -98,7 +98,12 @@ void PoolPage::resized()
 void PoolPage::paint (juce::Graphics& g)
 {
     if (getPalette (currentSkin()).noche)
+    {
+        // The panel is not drawn where the pool paints over it whole.
+        juce::Graphics::ScopedSaveState saved (g);
+        g.excludeClipRegion (pool.coveredArea() + pool.getPosition());
         LookAndFeel::drawPanel (g, poolArea.toFloat(), 10.0f, "01 THE POOL");
+    }
 }
 
 void PoolPage::refresh()

@@ -2,6 +2,8 @@
 
 #include "catalogue/SarvelParts.h"
 
+#include <optional>
+
 using namespace vorn::sarvel;
 
 namespace
@@ -39,4 +41,80 @@ TEST_F (ReviewPanels, ResetTicksWithBlanksSurviveClosingAndReopening)
     e.toggleResetPanel();
     EXPECT_EQ (ticked (*e.resetPanel), "LINE B LINE F ECHO");
     EXPECT_EQ (e.resetPanel->getState(), "60|LINE B LINE F ECHO");
+}
+
+namespace
+{
+
+// Clicks through the window's peer, so the editor's gesture naming sees them as in the app.
+class ReviewPanelClicks : public ReviewPanels
+{
+protected:
+    void SetUp() override
+    {
+        ReviewPanels::SetUp();
+        editor->addToDesktop (0);
+        editor->setVisible (true);
+        editor->timerCallback();
+        pump (100);
+        clearHistory();
+    }
+
+    void TearDown() override
+    {
+        juce::ModifierKeys::currentModifiers = {};
+        ReviewPanels::TearDown();
+    }
+
+    void send (juce::Point<float> p, int mods)
+    {
+        juce::ModifierKeys::currentModifiers = {};
+        now += 10;
+        editor->getPeer()->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, p,
+                                             juce::ModifierKeys (mods), juce::MouseInputSource::defaultPressure, 0.0f,
+                                             now);
+    }
+
+    void click (juce::Component& c, std::optional<juce::Point<float>> point = {})
+    {
+        const auto at = editor->getLocalPoint (&c, point.value_or (c.getLocalBounds().getCentre().toFloat()));
+        send (at, 0);
+        send (at, juce::ModifierKeys::leftButtonModifier);
+        send (at, 0);
+        pump (400);
+    }
+
+    juce::int64 now = juce::Time::currentTimeMillis();
+};
+
+} // namespace
+
+TEST_F (ReviewPanelClicks, AResetClickIsOneNamedStepWithItsLocks)
+{
+    auto& e = *editor;
+    processor.undoManager.beginNewTransaction();
+    processor.setStepLock (1, 4, -3, 0.25f);
+    set (12 + 35 + 1, 0.123f);
+    clearHistory();
+
+    click (e.resetKey);
+    ASSERT_TRUE (e.resetPanel != nullptr);
+    e.resetPanel->pick ({ "LINE B" });
+    click (e.resetPanel->rollButton);
+    EXPECT_EQ (labels(), juce::StringArray ({ "RESET  LINE B" }));
+    EXPECT_EQ (processor.getStepRatio (1, 4), 0);
+
+    processor.undoManager.undo();
+    EXPECT_EQ (processor.getStepRatio (1, 4), -3);
+    EXPECT_FALSE (processor.undoManager.canUndo());
+
+    // Clicking the redo row above NOW brings it back as one step.
+    click (e.historyKey);
+    ASSERT_TRUE (e.historyPanel != nullptr);
+    ASSERT_EQ (e.historyPanel->getNumRows(), 2);
+    click (e.historyPanel->list, juce::Point<float> (100.0f, 12.0f));
+    EXPECT_EQ (e.statusText, "REDO  |  FORWARD 1 STEP");
+    EXPECT_EQ (processor.getStepRatio (1, 4), 0);
+    EXPECT_EQ (labels(), juce::StringArray ({ "RESET  LINE B" }));
+    EXPECT_FALSE (processor.undoManager.canRedo());
 }

@@ -118,3 +118,35 @@ TEST_F (ReviewPanelClicks, AResetClickIsOneNamedStepWithItsLocks)
     EXPECT_EQ (labels(), juce::StringArray ({ "RESET  LINE B" }));
     EXPECT_FALSE (processor.undoManager.canRedo());
 }
+
+// A history longer than the panel scrolls; its scroll bar wears the skin, also after a change of skin.
+TEST_F (ReviewPanels, TheHistoryScrollBarFollowsTheSkin)
+{
+    auto& e = *editor;
+    for (int i = 0; i < 30; ++i)
+    {
+        processor.undoManager.beginNewTransaction (ui::HistoryPanel::name ("STEP " + juce::String (i)));
+        set (278, 0.1f + (float) i * 0.02f);
+        (void) processor.apvts.copyState();
+    }
+    e.toggleHistory();
+    ASSERT_TRUE (e.historyPanel != nullptr);
+    auto& bar = e.historyPanel->list.getVerticalScrollBar();
+    ASSERT_TRUE (bar.isVisible());
+
+    for (const auto skin : { Skin::NOCHE, Skin::VORN, Skin::SPACE, Skin::PARAISO })
+    {
+        SCOPED_TRACE ((int) skin);
+        e.applySkin (skin);
+        const auto thumb = getPalette (skin).dim;
+        const auto image = bar.createComponentSnapshot (bar.getLocalBounds(), true, 1.0f);
+        int hits = 0;
+        for (int y = 0; y < image.getHeight(); ++y)
+        {
+            const auto c = image.getPixelAt (image.getWidth() / 2, y);
+            hits += std::abs (c.getRed() - thumb.getRed()) <= 2 && std::abs (c.getGreen() - thumb.getGreen()) <= 2 &&
+                    std::abs (c.getBlue() - thumb.getBlue()) <= 2 && c.getAlpha() == 255;
+        }
+        EXPECT_GT (hits, 20);
+    }
+}

@@ -56,6 +56,8 @@ protected:
         editor->addToDesktop (0);
         editor->setVisible (true);
         editor->timerCallback();
+        // The window has the system's focus before the first click, as it has under a window manager.
+        editor->grabKeyboardFocus();
         pump (100);
         clearHistory();
     }
@@ -149,4 +151,51 @@ TEST_F (ReviewPanels, TheHistoryScrollBarFollowsTheSkin)
         }
         EXPECT_GT (hits, 20);
     }
+}
+
+// The keys reach the open panel after the clicks a player makes on it.
+TEST_F (ReviewPanelClicks, ReturnAndEscReachThePanelsAfterClicksOnThem)
+{
+    auto& e = *editor;
+    auto* peer = e.getPeer();
+    ASSERT_NE (peer, nullptr);
+    const auto key = [peer] (int code)
+    {
+        peer->handleKeyPress (juce::KeyPress (code));
+        pump (50);
+    };
+
+    click (e.randomKey);
+    ASSERT_TRUE (e.randomDock != nullptr);
+    key (juce::KeyPress::returnKey);
+    EXPECT_EQ (labels(), juce::StringArray ({ "RANDOM  FIELD + LINES + SHAPE + FILTER" }));
+
+    click (*e.randomDock->chips[4].button); // TIME
+    click (e.randomDock->amount);
+    click (e.randomDock->rollButton);
+    EXPECT_EQ (labels().size(), 2);
+    key (juce::KeyPress::returnKey);
+    EXPECT_EQ (labels().size(), 3);
+    EXPECT_EQ (labels()[0], "RANDOM  FIELD + LINES + SHAPE + FILTER + TIME");
+
+    key (juce::KeyPress::escapeKey);
+    pump (100);
+    EXPECT_TRUE (e.randomDock == nullptr);
+
+    click (e.resetKey);
+    ASSERT_TRUE (e.resetPanel != nullptr);
+    click (*e.resetPanel->quickSets[2].button); // EVERYTHING
+    key (juce::KeyPress::returnKey);
+    EXPECT_TRUE (labels()[0].startsWith ("RESET  FIELD SURFACE LINE A"));
+    key (juce::KeyPress::escapeKey);
+    pump (100);
+    EXPECT_TRUE (e.resetPanel == nullptr);
+
+    click (e.historyKey);
+    ASSERT_TRUE (e.historyPanel != nullptr);
+    click (e.historyPanel->list, juce::Point<float> (100.0f, 24.0f + 12.0f));
+    EXPECT_EQ (e.statusText, "UNDO  |  BACK 1 STEP");
+    key (juce::KeyPress::escapeKey);
+    pump (100);
+    EXPECT_TRUE (e.historyPanel == nullptr);
 }

@@ -24,6 +24,23 @@ struct LineRgb
 // The colour of line 0..5 (clamped) on a skin: one table for the dark skins, one for VORN.
 LineRgb lineColour (const Palette& palette, int line);
 
+// A time of day: where it lies on the brightness scale 0..1, its sky's top and bottom colours and its name.
+struct Hour
+{
+    float position;
+    juce::uint32 top, bottom; // ARGB
+    const char* name;
+};
+
+// NIGHT, DUSK, DAWN, MORNING and NOON, darkest first.
+extern const std::array<Hour, 5> hours;
+
+// The sky's top (or bottom) colour at brightness b, blended between the two hours round it; NOON above 1.
+juce::Colour hourColour (float b, bool top);
+
+// The RATIO SET names in index order.
+const juce::StringArray& ratioSetNames();
+
 // The playable pool of the POOL page: a 256 x 256 wave and ink simulation that the lines' strikes, grains and
 // levels disturb, with its ESPEJO figure, falling motes and the values of the landscape it is painted in.
 // A click strikes every line that is on, a drag stirs two surface parameters, and in the ESPEJO view three
@@ -100,6 +117,41 @@ public:
     void paintAnima (juce::Graphics& g);
     void paintHud (juce::Graphics& g, juce::Rectangle<float> area, juce::Colour ink, juce::Colour plate);
     void paintChooser (juce::Graphics& g, juce::Colour colour);
+    // The PARAISO lake over the scene, handed to the scene's paint: area is the pool's bounds, disc the
+    // circle (), level the output level up to 1, loudest the loudest line or -1.
+    void paintParaisoForeground (juce::Graphics& g, juce::Rectangle<float> area, const vorn::anima::Ink& ink,
+                                 juce::Rectangle<float> disc, float level, const SarvelEngine::Meters& meters,
+                                 int loudest);
+
+    // One sounding line as the WATER picture draws it: amplitude, angular lobes, colour, and over the radius
+    // x = j / 511 its ring profile and the cosine and sine of its angular phase.
+    struct LineRecord
+    {
+        static constexpr int size = 512;
+        float amplitude;
+        int mode; // 0..6
+        LineRgb colour;
+        float profile[size], cosTheta[size], sinTheta[size];
+    };
+    // A record for every line loud enough to be drawn, in line order; returns how many.
+    int lineRecords (LineRecord (&records)[numLines]) const;
+
+    // The bottom text line of the WATER and PARAISO pictures. Above 100 Hz the PARAISO form rounds the root
+    // to whole hertz; the WATER form prints six significant digits.
+    juce::String rootReadout (bool paraisoForm) const;
+    // The HUD's ratio set and root, as "JUST   ROOT 110 Hz".
+    juce::String hudReadout() const;
+    // The HUD's running time code of hudTime, 25 frames a second.
+    static juce::String timeCode (double seconds, bool still);
+    // The SOL hour label at brightness b (0..1).
+    static juce::String hourLabel (float b);
+    // The HUD's tip line: what is being changed, what a hovered zone does or how to play the pool.
+    struct Tip
+    {
+        juce::String text;
+        bool emphasised = false;
+    };
+    Tip tipLine() const;
 
     // Members in construction order; the painters read them by these names.
     std::function<void (View)> onView;
@@ -159,6 +211,10 @@ public:
     float sunPhase = 0.0f;      // radians
     double hudTime = 0.0;       // seconds
     bool hovering = false;
+    // The WATER view's layers that change only with the skin, the size and the pixel scale: the glow's shape
+    // at full strength, and the rim with the well; and the picture enlarged to the disc's pixels.
+    juce::Image glowLayer, rimLayer, pictureLayer;
+    juce::String layersKey;
 
 private:
     float live (int index) const noexcept;

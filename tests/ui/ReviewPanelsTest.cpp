@@ -53,6 +53,8 @@ protected:
     void SetUp() override
     {
         ReviewPanels::SetUp();
+        // Away from the POOL page, whose moving pool would share the message loop with the clicks.
+        editor->showPage (1);
         editor->addToDesktop (0);
         editor->setVisible (true);
         editor->timerCallback();

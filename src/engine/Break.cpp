@@ -107,8 +107,6 @@ void Break::process (float* left, float* right, int numSamples, const Settings& 
 
     juce::ScopedNoDenormals noDenormals;
     const double sr = sampleRate;
-    constexpr double twoPi = 6.283185307179586;
-
     // Feedback loop.
     const bool feedbackActive = s.feedback > 0.0001f;
     const float gain = std::clamp (s.feedback, 0.0f, 1.2f);

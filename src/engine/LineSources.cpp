@@ -11,7 +11,6 @@ namespace vorn::sarvel
 {
 namespace
 {
-constexpr double twoPi = 6.283185307179586;
 constexpr double turnsPerRadian = 1.0 / twoPi;
 
 // The sources take their sines and cosines of phases in turns (sinTurns, cosTurns): a polynomial within

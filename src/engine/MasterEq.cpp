@@ -1,4 +1,5 @@
 #include "engine/MasterEq.h"
+#include "engine/EngineDsp.h"
 
 #include "catalogue/SarvelParams.h"
 
@@ -10,8 +11,6 @@ namespace vorn::sarvel
 
 namespace
 {
-
-constexpr double twoPi = 6.283185307179586476925;
 
 // Geometric glide for frequencies, so a sweep moves evenly in octaves.
 float glideFrequency (float x, float target, float k) noexcept

@@ -218,7 +218,11 @@ void SarvelEngine::processPiece (juce::AudioBuffer<float>& out, int numSamples, 
     if (lastPiece)
         events.handRest (handle);
 
-    const bool breakRan = renderBreak (numSamples);
+    // BREAK over the piece's dry bus, after the last sub-chunk. Below an audible mix it leaves the dry bus
+    // untouched, bit for bit, and stands still; it reports whether it ran, for the send compensation that
+    // opens the output chain.
+    const bool breakRan = breakUnit.processPiece (dryBus, cleanBus, breakMix, values, numSamples, pieceClock,
+                                                  pieceBeatsPerSample, sampleRate);
     renderOutput (out, numSamples, breakRan);
 
     meters.beatPosition.exchange (beatClock);

@@ -44,15 +44,6 @@ inline void removeNote (std::vector<int>& notes, int note) noexcept
     notes.erase (std::remove (notes.begin(), notes.end(), note), notes.end());
 }
 
-inline void letGo (SarvelEngine::Line& line) noexcept
-{
-    if (line.punchStage != 0)
-        line.punchStage = 4;
-    if (line.smoothStage != 0)
-        line.smoothStage = 4;
-    line.gate = false;
-}
-
 } // namespace
 
 void SarvelEngine::handleMidi (const juce::MidiMessage& m)

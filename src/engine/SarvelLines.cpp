@@ -16,12 +16,6 @@ namespace
 {
 constexpr int curvePunch = 1;
 
-// Clamps and turns a NaN into the lower bound, so a broken control value cannot reach the audio.
-template <typename T> inline T clampSafe (T x, T lo, T hi) noexcept
-{
-    return x >= lo ? (x <= hi ? x : hi) : lo;
-}
-
 // A control that is not a finite number (a host can send one) reads as 0, as choices and switches do.
 // Read raw, it would stay for good in the smoothed controls, the envelope and the oscillator and
 // filter states, and silence the line long after the value itself was sane again.
@@ -35,15 +29,6 @@ inline std::int64_t wrapStep (std::int64_t s, std::int64_t m) noexcept
 {
     const std::int64_t r = s % m;
     return r < 0 ? r + m : r;
-}
-
-inline void letGo (SarvelEngine::Line& line) noexcept
-{
-    if (line.punchStage != 0)
-        line.punchStage = 4;
-    if (line.smoothStage != 0)
-        line.smoothStage = 4;
-    line.gate = false;
 }
 
 // The engine's snapping rule for a smoothed value: exact once within a millionth of the target.
@@ -222,7 +207,11 @@ void SarvelEngine::renderChunk (int start, int n, double beatsPerSample)
     bowEnergy = 0.0f;
     const int lowest = renderLines (start, n);
 
-    renderBowl (start, n);
+    // BOWL after the lines, which have filled `bowlInput` (SING) and `bowEnergy` (BOW): starts pending
+    // strikes and adds the modes into the dry bus and, by BOWL SPACE, the space send.
+    bowl.process (values, glidedRoot, bowlInput, bowEnergy, dryBus.getWritePointer (0, start),
+                  dryBus.getWritePointer (1, start), spaceBus.getWritePointer (0, start),
+                  spaceBus.getWritePointer (1, start), n);
     renderSubAndAir (start, n, lowest);
 }
 
@@ -327,7 +316,7 @@ void SarvelEngine::fireLines (int n, double beatsPerSample)
         const auto lockStep = (size_t) wrapStep (s1, steps);
         // a lock word is read as it stands; out-of-range words are held to what a lock can be
         line.stepShift = std::clamp (stepRatio[l][lockStep].load (std::memory_order_relaxed), -64, 64);
-        const float level = clampSafe (stepLevel[l][lockStep].load (std::memory_order_relaxed), 0.0f, 1.0f);
+        const float level = limit (stepLevel[l][lockStep].load (std::memory_order_relaxed), 0.0f, 1.0f);
         strikeLine (l, level, stepHoldOf (l));
 
         // pass the hit on to the lines that follow this one
@@ -426,7 +415,7 @@ bool SarvelEngine::renderLine (int l, int start, int n)
         f *= std::exp2 (30.0 * c1 * line.drift / 1200.0);
     }
 
-    f = clampSafe (f, 0.05, 0.49 * sr);
+    f = limit (f, 0.05, 0.49 * sr);
     line.targetFrequency = f;
     meter.hz.exchange ((float) f);
 

@@ -3,6 +3,7 @@
 
 #include "engine/SarvelMove.h"
 
+#include "engine/EffectMath.h"
 #include "engine/SarvelEngine.h"
 
 #include <algorithm>
@@ -13,12 +14,6 @@ namespace vorn::sarvel
 
 namespace
 {
-
-// Limits x to lo..hi; a NaN becomes lo, so a broken value cannot travel on to the lines.
-inline float limit (float x, float lo, float hi) noexcept
-{
-    return x >= lo ? (x <= hi ? x : hi) : lo;
-}
 
 // The slowest tempo the synced rates follow: slower hosts would stretch a 4-bar MOVE past ten minutes.
 constexpr double minTempo = 20.0;

@@ -16,8 +16,6 @@ namespace vorn
 namespace
 {
 
-constexpr double twoPi = 6.283185307179586;
-
 struct Shape
 {
     double sizeBase, sizeScale;

@@ -15,7 +15,6 @@ namespace vorn
 namespace
 {
 
-constexpr double twoPi = 6.283185307179586;
 constexpr double pi = 3.141592653589793;
 
 constexpr double springMs[4] = { 29.3, 36.7, 44.9, 40.3 };

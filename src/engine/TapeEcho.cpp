@@ -14,8 +14,6 @@ namespace vorn
 namespace
 {
 
-constexpr double twoPi = 6.283185307179586;
-
 // The weights of the four points p0..p3 of a 4-point Catmull-Rom read between p1 and p2 at fraction x:
 // p1 + 0.5x(p2 - p0) + x^2(p0 - 2.5p1 + 2p2 - 0.5p3) + x^3(0.5(p3 - p0) + 1.5(p1 - p2)), gathered by
 // point so that both channels share them.

@@ -81,7 +81,6 @@ public:
 
     BowlMode getMode (int index) const noexcept;
     const BowlStrike& getStrike (int index) const noexcept { return strikes[index]; }
-    double getFrequency() const noexcept { return bowlFrequency; }
     float getGongGlide() const noexcept { return gongGlide; }
     float getFade() const noexcept { return bowlFade; }
 

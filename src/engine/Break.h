@@ -62,7 +62,6 @@ public:
                   double beatsPerSample, float breakMix) noexcept;
 
     double getSampleRate() const noexcept { return sampleRate; }
-    double getDelayTime() const noexcept { return delayTime; }
     bool isStuttering() const noexcept { return stutterLeft > 0; }
     int getSliceLength() const noexcept { return sliceLength; }
     int getCaptureLength() const noexcept { return captureLength; }

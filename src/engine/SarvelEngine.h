@@ -362,11 +362,20 @@ private:
                        const Transport& t);
 
     // Stages of a piece, each filled in its own source file.
-    void resetModulation() noexcept;                         // the parameters' own values, before MOVE
-    void runModulators (int n);                              // MOVE 1 and 2, the motion matrix, the root glide
-    void fireLines (int n, double beatsPerSample);           // first pass: strikes, holds and releases of A..F
-    int renderLines (int start, int n);                      // second pass; returns the lowest sounding line or -1
-    bool renderLine (int line, int start, int n);            // one line's voice; true when it is a SUB candidate
+    void resetModulation() noexcept;               // the parameters' own values, before MOVE
+    void runModulators (int n);                    // MOVE 1 and 2, the motion matrix, the root glide
+    void fireLines (int n, double beatsPerSample); // first pass: strikes, holds and releases of A..F
+    int renderLines (int start, int n);            // second pass; returns the lowest sounding line or -1
+    bool renderLine (int line, int start, int n);  // one line's voice; true when it is a SUB candidate
+
+    // One line's sub-chunk in the order renderLine runs them; a LineChunk carries what they share.
+    struct LineChunk;
+    void linePitch (LineChunk& chunk);
+    void lineControls (LineChunk& chunk);
+    void lineSamples (LineChunk& chunk);
+    void lineSource (LineChunk& chunk);
+    void lineLevelAndPan (LineChunk& chunk);
+    void lineSends (LineChunk& chunk, int start);
     void renderSubAndAir (int start, int n, int lowestLine); // after BOWL; lowestLine -1 when none sounds
 
     // The output chain's steps, in the order renderOutput runs them. An OutputPiece carries what the

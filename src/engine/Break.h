@@ -79,6 +79,16 @@ private:
 
     float readDelay (const Channel& channel, double timeSamples) const noexcept;
 
+    // The steps of `process`: the call's settings once, then per sample the stutter decision, what the
+    // two channels share, each channel's sample and the advance.
+    struct Piece;
+    struct Moment;
+    Piece makePiece (const Settings& s, double pieceClock, double beatsPerSample, float breakMix) noexcept;
+    void decideStutter (const Piece& k, int i) noexcept;
+    Moment shareMoment (const Piece& k) noexcept;
+    float channelSample (Channel& ch, const Piece& k, const Moment& m, float in) noexcept;
+    void advance() noexcept;
+
     Channel channels[2];
     double sampleRate = 48000.0;
     double delayTime = -1.0; // samples; negative until the first piece sets it

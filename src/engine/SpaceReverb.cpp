@@ -94,22 +94,6 @@ inline void allpassRun (float* memory, int length, int& index, float g, float* v
     }
 }
 
-// Copies a run of samples out of a ring from `read` on, wrapping at `length`.
-inline void readRun (const float* ring, int length, int read, float* v, int count) noexcept
-{
-    const int first = std::min (count, length - read);
-    std::copy (ring + read, ring + read + first, v);
-    std::copy (ring, ring + (count - first), v + first);
-}
-
-// Copies a run of samples into a ring from `write` on, wrapping at `length`; `write` is left as it is.
-inline void writeRun (float* ring, int length, int write, const float* v, int count) noexcept
-{
-    const int first = std::min (count, length - write);
-    std::copy (v, v + first, ring + write);
-    std::copy (v + first, v + count, ring);
-}
-
 // The network's mix for samples `from` to `to` of a run: the outputs (left the even lines, right the
 // odd ones) and what each line receives, the 8-point Walsh-Hadamard transform of the lines in natural
 // (Sylvester) order, scaled to be orthonormal and worked as three stages of sums and differences, plus

@@ -71,14 +71,6 @@ inline float readTap (const float* line, int length, int at, const Weights& w) n
     return w.w0 * line[i0] + w.w1 * line[at] + w.w2 * line[i2] + w.w3 * line[i3];
 }
 
-// Copies a run of samples into a ring from `write` on, wrapping at `length`.
-inline void writeRun (float* ring, int length, int write, const float* v, int count) noexcept
-{
-    const int first = std::min (count, length - write);
-    std::copy (v, v + first, ring + write);
-    std::copy (v + first, v + count, ring);
-}
-
 } // namespace
 
 void TapeEcho::prepare (double newSampleRate)

@@ -396,6 +396,7 @@ private:
     void moveMixLevels (OutputPiece& piece);
     void mixDry (const OutputPiece& piece);
     void addRamped (const OutputPiece& piece, const float* levels);
+    void clearScratch (const OutputPiece& piece) noexcept;
     void renderEcho (const OutputPiece& piece);
     void renderSpace (const OutputPiece& piece);
     void renderTilt (const OutputPiece& piece);

@@ -345,6 +345,15 @@ void SarvelEngine::addRamped (const OutputPiece& piece, const float* levels)
     }
 }
 
+// The scratch bus zeroed under the pointers the effects write through. The buffer's own clear () would
+// skip the work while the buffer believes itself clear, which it does after ECHO wrote through these
+// pointers: SPACE would then add itself on top of ECHO's output.
+void SarvelEngine::clearScratch (const OutputPiece& piece) noexcept
+{
+    std::fill (piece.scratchLeft, piece.scratchLeft + piece.n, 0.0f);
+    std::fill (piece.scratchRight, piece.scratchRight + piece.n, 0.0f);
+}
+
 // ECHO: cleared once its mix has fallen silent, so a send that comes back starts from silence.
 void SarvelEngine::renderEcho (const OutputPiece& piece)
 {
@@ -375,7 +384,7 @@ void SarvelEngine::renderEcho (const OutputPiece& piece)
     if (piece.echoMoved)
     {
         p.level = 1.0f;
-        scratchBus.clear (0, n);
+        clearScratch (piece);
         echo.process (echoL, echoR, piece.scratchLeft, piece.scratchRight, n, p);
         addRamped (piece, rampBus.getReadPointer (0));
     }
@@ -413,7 +422,7 @@ void SarvelEngine::renderSpace (const OutputPiece& piece)
                 for (int i = 0; i < n; ++i)
                     levels[i] = std::max (levels[i], stillLevel);
             p.level = 1.0f;
-            scratchBus.clear (0, n);
+            clearScratch (piece);
             space.process (spaceL, spaceR, piece.scratchLeft, piece.scratchRight, n, p);
             addRamped (piece, levels);
         }

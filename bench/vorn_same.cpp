@@ -4,12 +4,15 @@
 // (--against DIR), printing the cases that differ, the largest difference in dB re full scale and
 // whether every case came out bit for bit the same. bench/same-sound.sh BASE_REV runs both sides.
 //
+// --narrow renders with the SSE2 build of the engine's hot loops even where the AVX2 build runs.
+//
 // Exit status of --against: 0 when every case is bit-identical (or, with --within DB, when the largest
 // difference stays below DB), 1 otherwise, 2 for bad arguments.
 #include "OfflineRender.h"
 
 #include "catalogue/FactoryPresets.h"
 #include "catalogue/SarvelParams.h"
+#include "engine/Lanes.h"
 #include "processor/VornSarvelProcessor.h"
 
 #include <algorithm>
@@ -157,7 +160,7 @@ int fail (const char* message)
 {
     std::fprintf (stderr,
                   "vorn_same: %s\n"
-                  "usage: vorn_same --write DIR | --against DIR [--within DB]\n",
+                  "usage: vorn_same --write DIR | --against DIR [--within DB] [--narrow]\n",
                   message);
     return 2;
 }
@@ -169,8 +172,16 @@ int main (int argc, char* argv[])
     juce::String writeTo, against;
     double within = 0.0;
     bool hasWithin = false;
-    for (int i = 1; i + 1 < argc; i += 2)
+    for (int i = 1; i < argc; i += 2)
     {
+        if (std::strcmp (argv[i], "--narrow") == 0)
+        {
+            vorn::lanes::allowWide (false);
+            --i;
+            continue;
+        }
+        if (i + 1 >= argc)
+            return fail ("missing value");
         if (std::strcmp (argv[i], "--write") == 0)
             writeTo = argv[i + 1];
         else if (std::strcmp (argv[i], "--against") == 0)

@@ -373,6 +373,8 @@ private:
     void linePitch (LineChunk& chunk);
     void lineControls (LineChunk& chunk);
     void lineSamples (LineChunk& chunk);
+    void lineSamplesIn (LineChunk& chunk);   // its SSE2 build
+    void lineSamplesWide (LineChunk& chunk); // its AVX2 build (see Lanes.h)
     void lineSource (LineChunk& chunk);
     void lineLevelAndPan (LineChunk& chunk);
     void lineSends (LineChunk& chunk, int start);

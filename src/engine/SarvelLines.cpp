@@ -5,6 +5,7 @@
 #include "engine/SarvelEngine.h"
 
 #include "engine/EffectMath.h"
+#include "engine/Lanes.h"
 #include "engine/LineSources.h"
 
 #include <algorithm>
@@ -570,6 +571,19 @@ void SarvelEngine::lineControls (LineChunk& chunk)
 // The sub-chunk's envelope and ramps, per sample: glide, on/off fade, hold, envelope, TWIN and SPLIT
 // ramps, CHARACTER 2.
 void SarvelEngine::lineSamples (LineChunk& chunk)
+{
+    if (lanes::wide())
+        lineSamplesWide (chunk);
+    else
+        lineSamplesIn (chunk);
+}
+
+VORN_WIDE_LANES void SarvelEngine::lineSamplesWide (LineChunk& chunk)
+{
+    lineSamplesIn (chunk);
+}
+
+VORN_INLINE void SarvelEngine::lineSamplesIn (LineChunk& chunk)
 {
     const int n = chunk.n;
     auto& line = lines[chunk.l];

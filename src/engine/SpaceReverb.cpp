@@ -2,6 +2,7 @@
 
 #include "engine/EffectMath.h"
 #include "engine/EngineDsp.h"
+#include "engine/Lanes.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -62,7 +63,7 @@ inline float readBehind (const float* ring, int length, int write, double distan
 }
 
 // One allpass of gain g on one sample, its memory a ring of `length` read and written at `index`.
-inline float allpass (float* memory, int length, int& index, float g, float in) noexcept
+VORN_INLINE float allpass (float* memory, int length, int& index, float g, float in) noexcept
 {
     float& m = memory[index];
     const float out = m - g * in;
@@ -74,7 +75,7 @@ inline float allpass (float* memory, int length, int& index, float g, float in) 
 
 // The same allpass over a run of samples in place, in stretches that do not wrap, so that they
 // vectorise; sample for sample the same as calling allpass () in turn.
-inline void allpassRun (float* memory, int length, int& index, float g, float* v, int count) noexcept
+VORN_INLINE void allpassRun (float* memory, int length, int& index, float g, float* v, int count) noexcept
 {
     for (int done = 0; done < count;)
     {
@@ -99,8 +100,8 @@ inline void allpassRun (float* memory, int length, int& index, float g, float* v
 // (Sylvester) order, scaled to be orthonormal and worked as three stages of sums and differences, plus
 // the input on the even lines and minus it on the odd ones.
 template <size_t run>
-inline void mixColumns (const float (&y)[8][run], const float* injected, float (&fed)[8][run], float* left,
-                        float* right, int from, int to) noexcept
+VORN_INLINE void mixColumns (const float (&y)[8][run], const float* injected, float (&fed)[8][run], float* left,
+                             float* right, int from, int to) noexcept
 {
     constexpr float scale = 0.35355338f; // 1 / sqrt (8)
     for (int i = from; i < to; ++i)
@@ -133,9 +134,9 @@ inline void mixColumns (const float (&y)[8][run], const float* injected, float (
 // little on every pass round the network; without damping the low-pass state is the previous read,
 // which is what the allpass recursion needs, and `fraction` holds a.
 template <size_t first, size_t last, bool frozen, size_t run>
-inline void readLines (float* const* lineData, const int (&newer)[8][run], const int (&older)[8][run],
-                       const float (&fraction)[8][run], const float (&gain)[8][run], float* lows, float damping,
-                       float (&y)[8][run], int from, int to) noexcept
+VORN_INLINE void readLines (float* const* lineData, const int (&newer)[8][run], const int (&older)[8][run],
+                            const float (&fraction)[8][run], const float (&gain)[8][run], float* lows, float damping,
+                            float (&y)[8][run], int from, int to) noexcept
 {
     float* ring[last - first];
     float state[last - first];
@@ -214,7 +215,7 @@ struct NetworkPass
 
     // The size glide and the two sines over the run; true when the size has come to rest, so that
     // unmodulated lines keep their length.
-    bool glideAndTurn (int count) noexcept
+    VORN_INLINE bool glideAndTurn (int count) noexcept
     {
         for (int i = 0; i < count; ++i)
         {
@@ -242,7 +243,7 @@ struct NetworkPass
     // through a first-order allpass instead and splits the distance as m + d with d in 0.618..1.618, which
     // keeps its coefficient a = (1 - d) / (1 + d) below 0.24, so a moving distance settles within a few
     // samples; for it `fraction` holds a.
-    int placeReads (int count, bool settled) noexcept
+    VORN_INLINE int placeReads (int count, bool settled) noexcept
     {
         const double split = still ? 0.618 : 0.0;
         int shortest = INT32_MAX;
@@ -310,7 +311,7 @@ struct NetworkPass
     }
 
     // The pre-delay and the four diffusers for one sample, in order.
-    float diffuse (float x) noexcept
+    VORN_INLINE float diffuse (float x) noexcept
     {
         pre[preWrite] = x;
         int readIndex = preWrite + predelayRead;
@@ -325,7 +326,7 @@ struct NetworkPass
     }
 
     // The run's input through the pre-delay and the four diffusers into `injected`; silence while still.
-    void diffuseRun (int start, int count) noexcept
+    VORN_INLINE void diffuseRun (int start, int count) noexcept
     {
         for (int i = 0; i < count; ++i)
             injected[i] = still ? 0.0f : (inputSample (inLeft, start + i) + inputSample (inRight, start + i)) * 0.5f;
@@ -388,7 +389,7 @@ struct NetworkPass
 
     // Every sample finished before the next starts: SHIMMER's input from the last output, the lines'
     // reads, the mix and, for a line shorter than the run, the write.
-    void sampleBySampleRun (int start, int count, bool immediate) noexcept
+    VORN_INLINE void sampleBySampleRun (int start, int count, bool immediate) noexcept
     {
         for (int i = 0; i < count; ++i)
         {
@@ -412,7 +413,7 @@ struct NetworkPass
 
     // The lines read for the whole run (four at a time keep their states and ring places in registers),
     // then mixed.
-    void readAheadRun (int count) noexcept
+    VORN_INLINE void readAheadRun (int count) noexcept
     {
         read<0, 4> (0, count);
         read<4, 8> (0, count);
@@ -421,7 +422,7 @@ struct NetworkPass
     }
 
     // The run's line inputs into the rings (unless each went in as it was made) and the writes on.
-    void advanceWrites (int count, bool immediate) noexcept
+    VORN_INLINE void advanceWrites (int count, bool immediate) noexcept
     {
         for (size_t r = 0; r < 8; ++r)
         {
@@ -554,6 +555,21 @@ void SpaceReverb::process (const float* inLeft, const float* inRight, float* out
 
 void SpaceReverb::processNetwork (const float* inLeft, const float* inRight, float* outLeft, float* outRight, int n,
                                   const Params& p) noexcept
+{
+    if (lanes::wide())
+        networkWide (inLeft, inRight, outLeft, outRight, n, p);
+    else
+        network (inLeft, inRight, outLeft, outRight, n, p);
+}
+
+VORN_WIDE_LANES void SpaceReverb::networkWide (const float* inLeft, const float* inRight, float* outLeft,
+                                               float* outRight, int n, const Params& p) noexcept
+{
+    network (inLeft, inRight, outLeft, outRight, n, p);
+}
+
+VORN_INLINE void SpaceReverb::network (const float* inLeft, const float* inRight, float* outLeft, float* outRight,
+                                       int n, const Params& p) noexcept
 {
     const Shape& shape = shapes[kind];
     const double sr = sampleRate;

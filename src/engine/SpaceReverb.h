@@ -128,6 +128,16 @@ private:
                         const Params& p) noexcept;
     int predelaySamples (float predelayMs) const noexcept;
 
+    // The two kinds' work, each in its SSE2 and its AVX2 build (see Lanes.h).
+    void network (const float* inLeft, const float* inRight, float* outLeft, float* outRight, int n,
+                  const Params& p) noexcept;
+    void networkWide (const float* inLeft, const float* inRight, float* outLeft, float* outRight, int n,
+                      const Params& p) noexcept;
+    void spring (const float* inLeft, const float* inRight, float* outLeft, float* outRight, int n,
+                 const Params& p) noexcept;
+    void springWide (const float* inLeft, const float* inRight, float* outLeft, float* outRight, int n,
+                     const Params& p) noexcept;
+
     struct SpringPass; // one call of processSpring, step by step
 };
 

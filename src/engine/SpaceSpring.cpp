@@ -2,6 +2,7 @@
 
 #include "engine/EffectMath.h"
 #include "engine/EngineDsp.h"
+#include "engine/Lanes.h"
 #include "engine/SpaceReverb.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -67,7 +68,7 @@ constexpr int ringSize = SpaceReverb::springSlots * SpaceReverb::springCount;
 // Working a few stages at a time over the whole run, rather than all eighty stages for one sample
 // after another, keeps many independent recursions in flight instead of one long serial chain.
 template <int group>
-inline void dispersionGroup (float* rings, int first, const int* now, const int* then, int count) noexcept
+VORN_INLINE void dispersionGroup (float* rings, int first, const int* now, const int* then, int count) noexcept
 {
     for (int i = 0; i < count; ++i)
     {
@@ -100,7 +101,7 @@ inline void dispersionGroup (float* rings, int first, const int* now, const int*
 // run is swept diagonally: step t works stage c on sample t - c, so the sixteen stages of one step
 // are independent of one another instead of forming one chain per sample. The numbers are those of
 // running every sample through all stages in turn.
-inline void chirpRun (const float* in, float* out, int count, float* inputs, float* outputs) noexcept
+VORN_INLINE void chirpRun (const float* in, float* out, int count, float* inputs, float* outputs) noexcept
 {
     constexpr int stages = SpaceReverb::chirpStages;
     float x[stages], y[stages];
@@ -262,7 +263,7 @@ struct SpaceReverb::SpringPass
     }
 
     // The dispersion rings' slots of the run's samples, now and `delay` samples earlier.
-    void placeRun (int count) noexcept
+    VORN_INLINE void placeRun (int count) noexcept
     {
         for (int i = 0; i < count; ++i)
         {
@@ -272,7 +273,7 @@ struct SpaceReverb::SpringPass
     }
 
     // Size glide, pre-delay and the tank's input band, 90 Hz..4.8 kHz, then the soft drive.
-    void inputBand (int start, int count) noexcept
+    VORN_INLINE void inputBand (int start, int count) noexcept
     {
         for (int i = 0; i < count; ++i)
         {
@@ -300,7 +301,7 @@ struct SpaceReverb::SpringPass
 
     // The wobble: sample by sample and spring by spring, so the shared generator is drawn in the same
     // order whatever the run.
-    void wobbleRun (int count) noexcept
+    VORN_INLINE void wobbleRun (int count) noexcept
     {
         for (int i = 0; i < count; ++i)
             for (size_t k = 0; k < 4; ++k)
@@ -320,7 +321,7 @@ struct SpaceReverb::SpringPass
     }
 
     // Each spring's two taps, plus the drive, enter its dispersion chain.
-    void tapSprings (int count) noexcept
+    VORN_INLINE void tapSprings (int count) noexcept
     {
         for (int k = 0; k < 4; ++k)
         {
@@ -342,7 +343,7 @@ struct SpaceReverb::SpringPass
     }
 
     // The chirp: eighty allpasses per spring.
-    void disperse (int count) noexcept
+    VORN_INLINE void disperse (int count) noexcept
     {
         constexpr int group = 8;
         static_assert (springStages % group == 0);
@@ -353,7 +354,7 @@ struct SpaceReverb::SpringPass
     const float* chirped() const noexcept { return rings + springStages * ringSize; }
 
     // Damped, decaying and softly clipped, each spring's chirp goes back into its line.
-    void returnToSprings (int count) noexcept
+    VORN_INLINE void returnToSprings (int count) noexcept
     {
         const float* const out = chirped();
         for (int i = 0; i < count; ++i)
@@ -374,7 +375,7 @@ struct SpaceReverb::SpringPass
 
     // The drip: a short line fed by the input's highs, through the chirp allpasses and back. Its delay is
     // longer than a run, so a run's reads never see the run's own writes.
-    void drip (int count) noexcept
+    VORN_INLINE void drip (int count) noexcept
     {
         const int dripMask = tank.dripMask;
         float dripIn[springSlots];
@@ -395,7 +396,7 @@ struct SpaceReverb::SpringPass
     }
 
     // The output: the springs panned against each other and the drip, 100 Hz..5 kHz.
-    void output (float* outLeft, float* outRight, int start, int count) noexcept
+    VORN_INLINE void output (float* outLeft, float* outRight, int start, int count) noexcept
     {
         const float* const out = chirped();
         for (int i = 0; i < count; ++i)
@@ -435,6 +436,21 @@ struct SpaceReverb::SpringPass
 
 void SpaceReverb::processSpring (const float* inLeft, const float* inRight, float* outLeft, float* outRight, int n,
                                  const Params& p) noexcept
+{
+    if (lanes::wide())
+        springWide (inLeft, inRight, outLeft, outRight, n, p);
+    else
+        spring (inLeft, inRight, outLeft, outRight, n, p);
+}
+
+VORN_WIDE_LANES void SpaceReverb::springWide (const float* inLeft, const float* inRight, float* outLeft,
+                                              float* outRight, int n, const Params& p) noexcept
+{
+    spring (inLeft, inRight, outLeft, outRight, n, p);
+}
+
+VORN_INLINE void SpaceReverb::spring (const float* inLeft, const float* inRight, float* outLeft, float* outRight, int n,
+                                      const Params& p) noexcept
 {
     if (springs[0].buffer.empty())
         return;

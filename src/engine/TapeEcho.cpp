@@ -2,6 +2,7 @@
 
 #include "engine/EffectMath.h"
 #include "engine/EngineDsp.h"
+#include "engine/Lanes.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -58,7 +59,7 @@ inline float saturate (float v) noexcept
     return v * (v2 + 27.0f) / (9.0f * v2 + 27.0f);
 }
 
-inline float readTap (const float* line, int length, int at, const Weights& w) noexcept
+VORN_INLINE float readTap (const float* line, int length, int at, const Weights& w) noexcept
 {
     if (at >= 1 && at + 2 < length)
     {
@@ -141,7 +142,7 @@ struct EchoPass
     float wetLeft[run], wetRight[run], toLeft[run], toRight[run], heardLeft[run], heardRight[run];
     float inputLeft[run], inputRight[run];
 
-    float repeat (float filtered) const noexcept
+    VORN_INLINE float repeat (float filtered) const noexcept
     {
         if (clean)
             return std::clamp (feedback * filtered, -2.0f, 2.0f);
@@ -149,7 +150,7 @@ struct EchoPass
     }
 
     // The read places of the run's samples, and their Catmull-Rom weights; returns the nearest read.
-    double placeReads (int count) noexcept
+    VORN_INLINE double placeReads (int count) noexcept
     {
         double nearest = maxDistance;
         for (int i = 0; i < count; ++i)
@@ -208,7 +209,7 @@ struct EchoPass
         return nearest;
     }
 
-    void takeInput (const float* inLeft, const float* inRight, int start, int count) noexcept
+    VORN_INLINE void takeInput (const float* inLeft, const float* inRight, int start, int count) noexcept
     {
         for (int i = 0; i < count; ++i)
         {
@@ -217,7 +218,7 @@ struct EchoPass
         }
     }
 
-    void readSample (int i) noexcept
+    VORN_INLINE void readSample (int i) noexcept
     {
         const int at1 = places[0][i];
         const Weights& w1 = weights[0][i];
@@ -238,7 +239,7 @@ struct EchoPass
     }
 
     // The feedback filters and what goes back into the lines, for one sample.
-    void filterSample (int i) noexcept
+    VORN_INLINE void filterSample (int i) noexcept
     {
         lowL += (wetLeft[i] - lowL) * lowCoef;
         lowR += (wetRight[i] - lowR) * lowCoef;
@@ -277,7 +278,7 @@ struct EchoPass
     // A run whose reads all lie behind its first write: every read first, then the filters' recursions
     // sample by sample, then the repeats, what goes back into the lines and what is heard in loops that
     // vectorise, sample for sample the same as readSample and filterSample in turn.
-    void readAheadRun (int count) noexcept
+    VORN_INLINE void readAheadRun (int count) noexcept
     {
         for (int i = 0; i < count; ++i)
             readSample (i);
@@ -341,7 +342,7 @@ struct EchoPass
     }
 
     // A run that reads what it writes: each sample read, filtered and written before the next.
-    void sampleBySampleRun (int count) noexcept
+    VORN_INLINE void sampleBySampleRun (int count) noexcept
     {
         for (int i = 0; i < count; ++i)
         {
@@ -354,7 +355,7 @@ struct EchoPass
         }
     }
 
-    void addHeard (float* outLeft, float* outRight, int start, int count) const noexcept
+    VORN_INLINE void addHeard (float* outLeft, float* outRight, int start, int count) const noexcept
     {
         for (int i = 0; i < count; ++i)
         {
@@ -368,6 +369,21 @@ struct EchoPass
 
 void TapeEcho::process (const float* inLeft, const float* inRight, float* outLeft, float* outRight, int n,
                         const Params& p) noexcept
+{
+    if (lanes::wide())
+        echoWide (inLeft, inRight, outLeft, outRight, n, p);
+    else
+        echo (inLeft, inRight, outLeft, outRight, n, p);
+}
+
+VORN_WIDE_LANES void TapeEcho::echoWide (const float* inLeft, const float* inRight, float* outLeft, float* outRight,
+                                         int n, const Params& p) noexcept
+{
+    echo (inLeft, inRight, outLeft, outRight, n, p);
+}
+
+VORN_INLINE void TapeEcho::echo (const float* inLeft, const float* inRight, float* outLeft, float* outRight, int n,
+                                 const Params& p) noexcept
 {
     if (lineLeft.empty() || n <= 0)
         return;

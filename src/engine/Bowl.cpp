@@ -2,6 +2,7 @@
 
 #include "catalogue/SarvelParams.h"
 #include "engine/EngineDsp.h"
+#include "engine/Lanes.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -434,6 +435,23 @@ void Bowl::renderRun (const float* values, const float* input, float bowEnergy, 
 void Bowl::renderSamples (int count, int activeCount, int modeCount, const float* strike, const float* bow,
                           const float* sing, const float* gain, float doubletMix, float fadeStep, float* left,
                           float* right) noexcept
+{
+    if (lanes::wide())
+        modeSamplesWide (count, activeCount, modeCount, strike, bow, sing, gain, doubletMix, fadeStep, left, right);
+    else
+        modeSamples (count, activeCount, modeCount, strike, bow, sing, gain, doubletMix, fadeStep, left, right);
+}
+
+VORN_WIDE_LANES void Bowl::modeSamplesWide (int count, int activeCount, int modeCount, const float* strike,
+                                            const float* bow, const float* sing, const float* gain, float doubletMix,
+                                            float fadeStep, float* left, float* right) noexcept
+{
+    modeSamples (count, activeCount, modeCount, strike, bow, sing, gain, doubletMix, fadeStep, left, right);
+}
+
+VORN_INLINE void Bowl::modeSamples (int count, int activeCount, int modeCount, const float* strike, const float* bow,
+                                    const float* sing, const float* gain, float doubletMix, float fadeStep, float* left,
+                                    float* right) noexcept
 {
     auto& m = modes;
 

@@ -127,6 +127,13 @@ private:
     void renderSamples (int count, int activeCount, int modeCount, const float* strike, const float* bow,
                         const float* sing, const float* gain, float doubletMix, float fadeStep, float* left,
                         float* right) noexcept;
+    // Its SSE2 and AVX2 builds (see Lanes.h).
+    void modeSamples (int count, int activeCount, int modeCount, const float* strike, const float* bow,
+                      const float* sing, const float* gain, float doubletMix, float fadeStep, float* left,
+                      float* right) noexcept;
+    void modeSamplesWide (int count, int activeCount, int modeCount, const float* strike, const float* bow,
+                          const float* sing, const float* gain, float doubletMix, float fadeStep, float* left,
+                          float* right) noexcept;
 
     Modes modes;
     BowlStrike strikes[numStrikes];

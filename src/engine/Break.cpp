@@ -2,6 +2,7 @@
 
 #include "catalogue/SarvelParams.h"
 #include "engine/EngineDsp.h"
+#include "engine/Lanes.h"
 
 #include <algorithm>
 #include <climits>
@@ -198,7 +199,7 @@ Break::Piece Break::makePiece (const Settings& s, double pieceClock, double beat
 }
 
 // 1. The stutter decision, once per host-synchronised quarter note.
-void Break::decideStutter (const Piece& k, int i) noexcept
+VORN_INLINE void Break::decideStutter (const Piece& k, int i) noexcept
 {
     if (k.stutterCanStart)
     {
@@ -225,7 +226,7 @@ void Break::decideStutter (const Piece& k, int i) noexcept
 // 2. to 4. What the sample's two channels share: the delay time (a glide for small changes, a crossfade
 // between read positions for jumps), the hold clock, the jump's equal-power gains and the stutter's
 // slice place.
-Break::Moment Break::shareMoment (const Piece& k) noexcept
+VORN_INLINE Break::Moment Break::shareMoment (const Piece& k) noexcept
 {
     Moment m;
     if (k.feedbackActive)
@@ -284,7 +285,7 @@ Break::Moment Break::shareMoment (const Piece& k) noexcept
 
 // 5. One channel's sample through the feedback loop, the fold, the hold, the bits, the capture and the
 // stutter, blended with the clean sample by the mix.
-float Break::channelSample (Channel& ch, const Piece& k, const Moment& m, float in) noexcept
+VORN_INLINE float Break::channelSample (Channel& ch, const Piece& k, const Moment& m, float in) noexcept
 {
     const float a = std::isfinite (in) ? in : 0.0f; // nothing non-finite enters the loop
     float y = a;
@@ -350,7 +351,7 @@ float Break::channelSample (Channel& ch, const Piece& k, const Moment& m, float 
 }
 
 // 6. The write places, the slice and the stutter's countdowns move on.
-void Break::advance() noexcept
+VORN_INLINE void Break::advance() noexcept
 {
     delayWrite = delayWrite + 1 < delayLength ? delayWrite + 1 : 0;
     captureWrite = captureWrite + 1 < captureLength ? captureWrite + 1 : 0;
@@ -370,7 +371,21 @@ void Break::process (float* left, float* right, int numSamples, const Settings& 
 {
     if (numSamples <= 0 || captureLength <= 0 || delayLength <= 0)
         return;
+    if (lanes::wide())
+        samplesWide (left, right, numSamples, s, pieceClock, beatsPerSample, breakMix);
+    else
+        samples (left, right, numSamples, s, pieceClock, beatsPerSample, breakMix);
+}
 
+VORN_WIDE_LANES void Break::samplesWide (float* left, float* right, int numSamples, const Settings& s,
+                                         double pieceClock, double beatsPerSample, float breakMix) noexcept
+{
+    samples (left, right, numSamples, s, pieceClock, beatsPerSample, breakMix);
+}
+
+VORN_INLINE void Break::samples (float* left, float* right, int numSamples, const Settings& s, double pieceClock,
+                                 double beatsPerSample, float breakMix) noexcept
+{
     juce::ScopedNoDenormals noDenormals;
     const Piece k = makePiece (s, pieceClock, beatsPerSample, breakMix);
     for (int i = 0; i < numSamples; ++i)

@@ -88,6 +88,11 @@ private:
     Moment shareMoment (const Piece& k) noexcept;
     float channelSample (Channel& ch, const Piece& k, const Moment& m, float in) noexcept;
     void advance() noexcept;
+    // The per-sample loop of `process`, in its SSE2 and AVX2 builds (see Lanes.h).
+    void samples (float* left, float* right, int numSamples, const Settings& s, double pieceClock,
+                  double beatsPerSample, float breakMix) noexcept;
+    void samplesWide (float* left, float* right, int numSamples, const Settings& s, double pieceClock,
+                      double beatsPerSample, float breakMix) noexcept;
 
     Channel channels[2];
     double sampleRate = 48000.0;

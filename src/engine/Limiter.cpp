@@ -1,6 +1,7 @@
 #include "engine/Limiter.h"
 
 #include "engine/EffectMath.h"
+#include "engine/Lanes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -95,6 +96,16 @@ void CeilingLimiter::rescanHeldMinimum() noexcept
 }
 
 float CeilingLimiter::process (float* left, float* right, int numSamples) noexcept
+{
+    return lanes::wide() ? holdWide (left, right, numSamples) : hold (left, right, numSamples);
+}
+
+VORN_WIDE_LANES float CeilingLimiter::holdWide (float* left, float* right, int numSamples) noexcept
+{
+    return hold (left, right, numSamples);
+}
+
+VORN_INLINE float CeilingLimiter::hold (float* left, float* right, int numSamples) noexcept
 {
     if (numSamples <= 0)
         return 0.0f;

@@ -392,6 +392,8 @@ private:
         float echoOld = 0.0f, spaceOld = 0.0f; // the mix levels at the start of the piece
         bool echoMoved = false, spaceMoved = false;
     };
+    void outputChain (juce::AudioBuffer<float>& out, int numSamples, bool breakRan);     // its SSE2 build
+    void outputChainWide (juce::AudioBuffer<float>& out, int numSamples, bool breakRan); // its AVX2 build
     void compensateSends (int n);
     void renderTarnish (int n);
     void renderDistance (int n);

@@ -2,6 +2,7 @@
 #include "engine/SarvelEngine.h"
 
 #include "engine/EffectMath.h"
+#include "engine/Lanes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -34,7 +35,7 @@ inline void moveGate (float& gate, bool open, float step) noexcept
     gate = open ? std::min (1.0f, gate + step) : std::max (0.0f, gate - step);
 }
 
-double rms (const float* x, int n) noexcept
+VORN_INLINE double rms (const float* x, int n) noexcept
 {
     double sum = 0.0;
     for (int i = 0; i < n; ++i)
@@ -49,7 +50,7 @@ inline void recover (float& state) noexcept
         state = 0.0f;
 }
 
-void silenceNonFinite (juce::AudioBuffer<float>& bus, int n) noexcept
+VORN_INLINE void silenceNonFinite (juce::AudioBuffer<float>& bus, int n) noexcept
 {
     for (int channel = 0; channel < 2; ++channel)
     {
@@ -86,6 +87,19 @@ inline float distanceFactor (float d, double sr) noexcept
 // The output chain of a piece: send compensation, TARNISH, DISTANCE, the dry mix, ECHO, SPACE, TILT,
 // the master EQ, WIDTH, VOLUME, the DC blocker, the ceiling lamp, the CEILING and the output meters.
 void SarvelEngine::renderOutput (juce::AudioBuffer<float>& out, int numSamples, bool breakRan)
+{
+    if (lanes::wide())
+        outputChainWide (out, numSamples, breakRan);
+    else
+        outputChain (out, numSamples, breakRan);
+}
+
+VORN_WIDE_LANES void SarvelEngine::outputChainWide (juce::AudioBuffer<float>& out, int numSamples, bool breakRan)
+{
+    outputChain (out, numSamples, breakRan);
+}
+
+VORN_INLINE void SarvelEngine::outputChain (juce::AudioBuffer<float>& out, int numSamples, bool breakRan)
 {
     const int n = numSamples;
 
@@ -143,7 +157,7 @@ void SarvelEngine::renderOutput (juce::AudioBuffer<float>& out, int numSamples, 
 
 // Send compensation: the sends follow what BREAK did to the dry sum, each in proportion to how loud it
 // is against the clean sum, at most twice.
-void SarvelEngine::compensateSends (int n)
+VORN_INLINE void SarvelEngine::compensateSends (int n)
 {
     float* dryL = dryBus.getWritePointer (0);
     float* dryR = dryBus.getWritePointer (1);
@@ -173,7 +187,7 @@ void SarvelEngine::compensateSends (int n)
 
 // TARNISH: driven saturation with a little noise that follows the lines' level. Two draws of the engine's
 // generator per sample while it runs, so renders stay reproducible draw for draw.
-void SarvelEngine::renderTarnish (int n)
+VORN_INLINE void SarvelEngine::renderTarnish (int n)
 {
     const float tarnishTarget = mod.tarnish;
     if (! (tarnishTarget > offLevel || tarnishSmoothed > offLevel || tarnishGate > 0.0f))
@@ -205,7 +219,7 @@ void SarvelEngine::renderTarnish (int n)
 
 // DISTANCE: pushes the dry sum back behind a low-pass and into SPACE. Always runs, so its low-pass holds
 // the signal when it comes in.
-void SarvelEngine::renderDistance (int n)
+VORN_INLINE void SarvelEngine::renderDistance (int n)
 {
     const double sr = sampleRate;
     const float distanceTarget = mod.distance;
@@ -279,7 +293,7 @@ void SarvelEngine::renderDistance (int n)
 }
 
 // ECHO and SPACE mix levels move once per piece, by about 30 ms worth.
-void SarvelEngine::moveMixLevels (OutputPiece& piece)
+VORN_INLINE void SarvelEngine::moveMixLevels (OutputPiece& piece)
 {
     const bool echoOn = readBool (values[P::echo_on]);
     const bool spaceOn = readBool (values[P::space_on]);
@@ -297,7 +311,7 @@ void SarvelEngine::moveMixLevels (OutputPiece& piece)
 }
 
 // The dry sum into the output, giving way by up to 30 % to ECHO and 40 % to SPACE.
-void SarvelEngine::mixDry (const OutputPiece& piece)
+VORN_INLINE void SarvelEngine::mixDry (const OutputPiece& piece)
 {
     const int n = piece.n;
     const float* dryL = dryBus.getReadPointer (0);
@@ -334,7 +348,7 @@ void SarvelEngine::mixDry (const OutputPiece& piece)
 
 // While a mix level moves, the effect renders at level 1 into the scratch bus and each sample is added
 // with its own level from the ramp, so a fade is smooth inside the piece.
-void SarvelEngine::addRamped (const OutputPiece& piece, const float* levels)
+VORN_INLINE void SarvelEngine::addRamped (const OutputPiece& piece, const float* levels)
 {
     const float* scratchL = piece.scratchLeft;
     const float* scratchR = piece.scratchRight;
@@ -348,14 +362,14 @@ void SarvelEngine::addRamped (const OutputPiece& piece, const float* levels)
 // The scratch bus zeroed under the pointers the effects write through. The buffer's own clear () would
 // skip the work while the buffer believes itself clear, which it does after ECHO wrote through these
 // pointers: SPACE would then add itself on top of ECHO's output.
-void SarvelEngine::clearScratch (const OutputPiece& piece) noexcept
+VORN_INLINE void SarvelEngine::clearScratch (const OutputPiece& piece) noexcept
 {
     std::fill (piece.scratchLeft, piece.scratchLeft + piece.n, 0.0f);
     std::fill (piece.scratchRight, piece.scratchRight + piece.n, 0.0f);
 }
 
 // ECHO: cleared once its mix has fallen silent, so a send that comes back starts from silence.
-void SarvelEngine::renderEcho (const OutputPiece& piece)
+VORN_INLINE void SarvelEngine::renderEcho (const OutputPiece& piece)
 {
     if (echoMix <= silentMix)
     {
@@ -396,7 +410,7 @@ void SarvelEngine::renderEcho (const OutputPiece& piece)
 }
 
 // SPACE: STILL keeps it alive, and heard at 0.3 at least, whatever its send.
-void SarvelEngine::renderSpace (const OutputPiece& piece)
+VORN_INLINE void SarvelEngine::renderSpace (const OutputPiece& piece)
 {
     const int n = piece.n;
     const bool spaceOn = readBool (values[P::space_on]);
@@ -440,7 +454,7 @@ void SarvelEngine::renderSpace (const OutputPiece& piece)
 
 // TILT: the band below about 800 Hz against the band above, by up to +-45 %. The low-pass always runs, so
 // a tilt that comes in finds it settled.
-void SarvelEngine::renderTilt (const OutputPiece& piece)
+VORN_INLINE void SarvelEngine::renderTilt (const OutputPiece& piece)
 {
     const int n = piece.n;
     const double sr = sampleRate;
@@ -494,7 +508,7 @@ void SarvelEngine::renderTilt (const OutputPiece& piece)
 }
 
 // WIDTH on mid and side, VOLUME, then an 8 Hz DC blocker; returns the peak of what comes out.
-float SarvelEngine::renderWidthVolumeDc (const OutputPiece& piece)
+VORN_INLINE float SarvelEngine::renderWidthVolumeDc (const OutputPiece& piece)
 {
     const int n = piece.n;
     float* left = piece.left;
@@ -556,7 +570,7 @@ float SarvelEngine::renderWidthVolumeDc (const OutputPiece& piece)
 }
 
 // Brightness: the share of the output's energy above 1500 Hz, averaged over about 250 ms.
-void SarvelEngine::meterBrightness (const OutputPiece& piece)
+VORN_INLINE void SarvelEngine::meterBrightness (const OutputPiece& piece)
 {
     const int n = piece.n;
     const double sr = sampleRate;
@@ -582,7 +596,7 @@ void SarvelEngine::meterBrightness (const OutputPiece& piece)
 
 // Every feedback path of the chain is bounded, but a memory that ever held a non-finite value would
 // silence the CEILING's input for good: such a memory starts again from silence.
-void SarvelEngine::recoverOutputMemories() noexcept
+VORN_INLINE void SarvelEngine::recoverOutputMemories() noexcept
 {
     for (int c = 0; c < 2; ++c)
     {

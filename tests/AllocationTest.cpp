@@ -94,13 +94,21 @@ TEST (Allocation, ProcessBlockAllocatesNothingAfterPreparation)
         int channel;
         bool programChange;
         int samples;
+        int sysexPerBlock; // 64-byte system exclusive messages among the notes
     };
     const Case cases[] = {
-        { "omni, one piece", 0, true, 512 },
-        { "listen channel and no program change, one piece", 3, false, 256 },
-        { "listen channel, a block of three pieces", 3, true, 1500 },
-        { "omni, no samples", 0, true, 0 },
+        { "omni, one piece", 0, true, 512, 0 },
+        { "listen channel and no program change, one piece", 3, false, 256, 0 },
+        { "listen channel, a block of three pieces", 3, true, 1500, 0 },
+        { "omni, no samples", 0, true, 0, 0 },
+        { "omni, a sysex flood", 0, true, 512, 40 },
+        { "listen channel, a sysex flood over three pieces", 3, true, 1500, 40 },
     };
+    juce::uint8 sysex[64] {};
+    for (int i = 1; i < 63; ++i)
+        sysex[i] = (juce::uint8) (i & 0x7F);
+    sysex[0] = 0xF0;
+    sysex[63] = 0xF7;
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.what);
@@ -119,6 +127,8 @@ TEST (Allocation, ProcessBlockAllocatesNothingAfterPreparation)
                 midi.addEvent (juce::MidiMessage::noteOff (1 + i % 4, 30 + i), (i * 53) % span);
             midi.addEvent (juce::MidiMessage::programChange (3, 4), 0);
             midi.addEvent (juce::MidiMessage::midiClock(), span - 1);
+            for (int i = 0; i < c.sysexPerBlock; ++i)
+                midi.addEvent (sysex, (int) sizeof (sysex), (i * 29) % span);
             processor.keyboardState.noteOn (1, 90 + block % 8, 0.7f);
             processor.keyboardState.noteOff (1, 90 + (block + 4) % 8, 0.0f);
 

@@ -1,5 +1,7 @@
 #include "catalogue/SarvelParams.h"
 
+#include "TestHelpers.h"
+
 #include <gtest/gtest.h>
 
 #include <clocale>
@@ -201,5 +203,5 @@ TEST (RatioSets, DecimalTextIgnoresTheLocale)
     }
     std::setlocale (LC_NUMERIC, "C");
     if (applied == 0)
-        GTEST_SKIP() << "no locale with another decimal separator installed";
+        VORN_SKIP_OR_FAIL ("no locale with another decimal separator installed");
 }

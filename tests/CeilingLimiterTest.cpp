@@ -2,6 +2,8 @@
 
 #include "engine/EngineDsp.h"
 
+#include "TestHelpers.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -9,14 +11,10 @@
 #include <vector>
 
 using vorn::sarvel::CeilingLimiter;
+using vorn::test::Stereo;
 
 namespace
 {
-
-struct Stereo
-{
-    std::vector<float> left, right;
-};
 
 // Runs the limiter over a whole signal in pieces of 512 samples; returns the largest output.
 float runLimiter (CeilingLimiter& limiter, Stereo& s, int piece = 512)

@@ -8,6 +8,8 @@
 #include "catalogue/SarvelParams.h"
 #include "engine/SarvelEngine.h"
 
+#include "TestHelpers.h"
+
 #include <juce_dsp/juce_dsp.h>
 
 #include <cmath>
@@ -17,11 +19,7 @@
 namespace linerig
 {
 using namespace vorn::sarvel;
-
-struct Stereo
-{
-    std::vector<float> left, right;
-};
+using vorn::test::Stereo;
 
 class Rig
 {

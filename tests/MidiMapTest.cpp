@@ -89,7 +89,8 @@ constexpr float down = 0.5f - 1.0f / 128.0f;
 
 const DispatchCase dispatchCases[] = {
     { "absolute switch toggles on presses passing the middle", a_on, 20, word (MidiMap::absolute), 1.0f,
-      { { 20, 0, 1 }, { 20, 127, 0 }, { 20, 127, 0 }, { 20, 0, 0 }, { 20, 100, 1 } } },
+      { { 20, 0, 1 }, { 20, 127, 0 }, { 20, 127, 0 }, { 20, 0, 0 }, { 20, 100, 1 }, { 20, 0, 1 }, { 20, 63, 1 },
+        { 20, 64, 0 }, { 20, 127, 0 } } },
     { "two-choice parameter is a switch", sub_octave, 20, word (MidiMap::absolute), 0.0f,
       { { 20, 127, 1 }, { 20, 0, 1 }, { 20, 64, 0 } } },
     { "relative twos", surf_distance, 20, word (MidiMap::relativeTwos), 0.5f,
@@ -271,14 +272,24 @@ TEST_F (MidiMapTest, NrpnSwitchFiresWhenCrossingTheMiddle)
     linkNrpn (map->mapLayer, 0, 2, 5, a_on, 0);
     map->nrpnLinkCount = 1;
     set (a_on, 1.0f);
-    const int expected[] = { 0, 0, 0, 1, 1 };
-    const int msb[] = { 127, 127, 0, 100, 0 };
-    send ({ cc (2, 99, 0), cc (2, 98, 5) });
-    for (int i = 0; i < 5; ++i)
+
+    // Data entry: controller 6 sets the upper seven bits (the lower ones 0), controller 38 the lower seven.
+    // The middle is 8192 of 16383; 8191 is below it.
+    struct Case
     {
-        SCOPED_TRACE (i);
-        send ({ cc (2, 6, msb[i]) });
-        EXPECT_EQ (value (a_on), (float) expected[i]);
+        int controller, value;
+        float expected;
+    };
+    const Case cases[] = {
+        { 6, 127, 0 }, { 6, 127, 0 }, { 6, 0, 0 },  { 6, 100, 1 }, { 6, 0, 1 },
+        { 6, 63, 1 },  { 38, 127, 1 }, { 6, 64, 0 }, { 38, 127, 0 }, { 6, 0, 0 },
+    };
+    send ({ cc (2, 99, 0), cc (2, 98, 5) });
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.controller) + " " + juce::String (c.value));
+        send ({ cc (2, c.controller, c.value) });
+        EXPECT_EQ (value (a_on), c.expected);
     }
     EXPECT_EQ (map->nrpnLastOut[128], 0.0f);
 }

@@ -2,6 +2,8 @@
 
 #include "engine/SarvelEngine.h"
 
+#include "TestHelpers.h"
+
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <cmath>
@@ -20,9 +22,6 @@ struct HasCeiling<Engine, std::void_t<decltype (std::declval<Engine&>().limiter)
 {
 };
 static_assert (HasCeiling<vorn::sarvel::SarvelEngine>::value, "the output checks hold the output to the CEILING");
-
-// The CEILING's ceiling, -0.3 dBFS: the largest magnitude a sample of the output may have.
-constexpr float ceiling = 0.9661f;
 
 // What is wrong with the first n samples of channels 0 and 1, or nullptr when they are fine: every
 // sample finite and within the ceiling.

@@ -3,6 +3,7 @@
 
 #include "SineMeasure.h"
 #include "TempHome.h"
+#include "TestHelpers.h"
 
 #include <gtest/gtest.h>
 
@@ -11,16 +12,12 @@
 #include <vector>
 
 using namespace vorn::sarvel;
+using vorn::test::Stereo;
 using vorn::test::toneAmplitude;
 using vorn::test::twoPi;
 
 namespace
 {
-
-struct Stereo
-{
-    std::vector<float> left, right;
-};
 
 Stereo silence (double seconds, double rate = 48000.0)
 {

@@ -1,6 +1,8 @@
 #include "catalogue/FactoryPresets.h"
 #include "engine/SarvelEngine.h"
 
+#include "TestHelpers.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -74,21 +76,13 @@ TEST (PresetRender, EveryPresetIsFiniteWithinTheCeilingAndAudible)
     for (auto& w : workers)
         w.join();
 
-    constexpr float ceiling = 0.9661f;
     const float audible = std::pow (10.0f, -40.0f / 20.0f);
-    const bool engineSounds = renders[0].peak > 0.0f; // INIT sounds once the lines do
 
     for (size_t i = 0; i < presets.size(); ++i)
     {
         SCOPED_TRACE (juce::String ((int) i) + " " + presets[i].name);
         EXPECT_TRUE (renders[i].finite);
-        EXPECT_LE (renders[i].peak, ceiling);
-        if (engineSounds)
-        {
-            EXPECT_GT (renders[i].peak, audible) << juce::Decibels::gainToDecibels (renders[i].peak) << " dBFS";
-        }
+        EXPECT_LE (renders[i].peak, vorn::test::ceiling);
+        EXPECT_GT (renders[i].peak, audible) << juce::Decibels::gainToDecibels (renders[i].peak) << " dBFS";
     }
-
-    if (! engineSounds)
-        GTEST_SKIP() << "the engine renders silence yet: audibility is not checked";
 }

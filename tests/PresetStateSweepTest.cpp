@@ -3,6 +3,7 @@
 // link, then restored into a fresh processor, it plays back bit for bit what the original plays.
 
 #include "TempHome.h"
+#include "TestHelpers.h"
 #include "catalogue/FactoryPresets.h"
 #include "processor/VornSarvelProcessor.h"
 
@@ -24,7 +25,7 @@ namespace
 
 constexpr double sampleRate = 48000.0;
 constexpr int preparedBlock = 512;
-constexpr float ceiling = 0.9661f;
+using vorn::test::ceiling;
 constexpr double seconds = 1.5;
 
 // The knob learned in every preset: TILT acts on the whole output whatever the preset turns on.

@@ -1,6 +1,7 @@
 #include "processor/VornSarvelProcessor.h"
 
 #include "TempHome.h"
+#include "TestHelpers.h"
 
 #include <gtest/gtest.h>
 
@@ -235,7 +236,7 @@ TEST (ProcessorParameter, ValueTexts)
     if (applied == nullptr)
     {
         std::setlocale (LC_ALL, "C");
-        GTEST_SKIP() << "no comma-decimal locale installed";
+        VORN_SKIP_OR_FAIL ("no comma-decimal locale installed");
     }
     std::locale::global (std::locale (applied));
     check();

@@ -5,6 +5,7 @@
 
 #include "AllocationCounter.h"
 #include "TempHome.h"
+#include "TestHelpers.h"
 #include "catalogue/FactoryPresets.h"
 #include "catalogue/Randomiser.h"
 #include "processor/VornSarvelProcessor.h"
@@ -23,7 +24,7 @@ namespace
 
 constexpr double sampleRate = 48000.0;
 constexpr int preparedBlock = 512;
-constexpr float ceiling = 0.9661f;
+using vorn::test::ceiling;
 
 // Host block sizes in turn: the prepared size most of the time, odd sizes, single samples, an empty block
 // and blocks longer than the prepared size (cut into pieces).

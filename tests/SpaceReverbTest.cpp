@@ -1,6 +1,8 @@
 #include "engine/SpaceReverb.h"
 #include "engine/EngineDsp.h"
 
+#include "TestHelpers.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,19 +11,13 @@
 #include <vector>
 
 using vorn::SpaceReverb;
+using vorn::test::Stereo;
 
 namespace
 {
 
 constexpr double rate = 48000.0;
 constexpr double twoPi = 6.283185307179586;
-
-struct Stereo
-{
-    std::vector<float> left, right;
-    explicit Stereo (size_t n, float fill = 0.0f) : left (n, fill), right (n, fill) {}
-    size_t size() const { return left.size(); }
-};
 
 // Renders samples from..to of `in` into `out` in pieces of `block`, as the engine would.
 void render (SpaceReverb& space, const Stereo& in, Stereo& out, const SpaceReverb::Params& p, size_t from = 0,

@@ -6,7 +6,10 @@
 
 #include <cstring>
 
+#include <fcntl.h>
+#include <linux/capability.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 using vorn::sarvel::carryOverHostSettings;
@@ -31,6 +34,40 @@ juce::MemoryBlock readBytes (const juce::File& file)
     file.loadFileAsData (block);
     return block;
 }
+
+// The superuser reads any file whatever its mode, through the two capabilities that override file
+// permissions. This lays them down on the calling thread for the life of the object (they stay
+// permitted and come back afterwards), so mode bits bind that thread as they bind any user; for other
+// users it changes nothing.
+class BoundByFilePermissions
+{
+public:
+    BoundByFilePermissions()
+    {
+        if (syscall (SYS_capget, &header, saved) != 0)
+            return;
+        __user_cap_data_struct lowered[_LINUX_CAPABILITY_U32S_3];
+        std::memcpy (lowered, saved, sizeof (saved));
+        lowered[CAP_TO_INDEX (CAP_DAC_OVERRIDE)].effective &= ~CAP_TO_MASK (CAP_DAC_OVERRIDE);
+        lowered[CAP_TO_INDEX (CAP_DAC_READ_SEARCH)].effective &= ~CAP_TO_MASK (CAP_DAC_READ_SEARCH);
+        ok = syscall (SYS_capset, &header, lowered) == 0;
+    }
+
+    ~BoundByFilePermissions()
+    {
+        if (ok)
+            syscall (SYS_capset, &header, saved);
+    }
+
+    BoundByFilePermissions (const BoundByFilePermissions&) = delete;
+    BoundByFilePermissions& operator= (const BoundByFilePermissions&) = delete;
+
+    bool ok = false;
+
+private:
+    __user_cap_header_struct header{ _LINUX_CAPABILITY_VERSION_3, 0 };
+    __user_cap_data_struct saved[_LINUX_CAPABILITY_U32S_3]{};
+};
 
 class HostSettingsCopy : public ::testing::Test
 {
@@ -176,12 +213,16 @@ TEST_F (HostSettingsCopy, AHomeWithoutSettingsFolderDoesNothing)
 
 TEST_F (HostSettingsCopy, AnUnreadableEarlierFileLeavesNoCurrentFile)
 {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "file permissions do not bind the superuser";
+    const BoundByFilePermissions bound;
+    ASSERT_TRUE (bound.ok);
 
     const auto bytes = settingsBytes ("earlier");
     ASSERT_TRUE (earlier.replaceWithData (bytes.getData(), bytes.getSize()));
     ASSERT_EQ (chmod (earlier.getFullPathName().toRawUTF8(), 0), 0);
+    const int probe = open (earlier.getFullPathName().toRawUTF8(), O_RDONLY);
+    if (probe >= 0)
+        close (probe);
+    ASSERT_EQ (probe, -1) << "the file stayed readable";
 
     EXPECT_FALSE (carryOverHostSettings());
     EXPECT_FALSE (current.exists());

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
 
 using namespace vorn::sarvel;
@@ -51,17 +52,26 @@ TEST_F (StepLocks, SettingClampsAndRemoves)
         juce::var storedShift; // void: no property
         juce::var storedLevel;
     };
+    // A level of 0.999 or more is full strength and stores nothing; the float just below it is a lock.
+    const float justBelowFull = std::nextafter (0.999f, 0.0f);
     const Case cases[] = {
-        { 0, 1.0f, {}, {} },     { 20, 0.5f, 12, 0.5 },
-        { -20, 0.5f, -12, 0.5 }, { 3, 1.0f, 3, {} },
-        { 3, 0.9995f, 3, {} },   { 3, 0.999f, 3, {} },
-        { 3, 1.5f, 3, {} },      { 0, -0.2f, {}, 0.0 }, // a silent step is still a lock
-        { 0, 0.25f, {}, 0.25 },  { 5, std::numeric_limits<float>::quiet_NaN(), 5, {} },
+        { 0, 1.0f, {}, {} },
+        { 20, 0.5f, 12, 0.5 },
+        { -20, 0.5f, -12, 0.5 },
+        { 3, 1.0f, 3, {} },
+        { 3, 0.9995f, 3, {} },
+        { 3, 0.999f, 3, {} },
+        { 3, justBelowFull, 3, (double) justBelowFull },
+        { 0, justBelowFull, {}, (double) justBelowFull },
+        { 3, 1.5f, 3, {} },
+        { 0, -0.2f, {}, 0.0 }, // a silent step is still a lock
+        { 0, 0.25f, {}, 0.25 },
+        { 5, std::numeric_limits<float>::quiet_NaN(), 5, {} },
     };
 
     for (const auto& c : cases)
     {
-        SCOPED_TRACE (juce::String (c.ratio) + " " + juce::String (c.level));
+        SCOPED_TRACE (juce::String (c.ratio) + " " + juce::String (c.level, 9));
         processor.setStepLock (2, 5, 7, 0.3f); // something to replace
         processor.setStepLock (2, 5, c.ratio, c.level);
         const auto tree = locks();

@@ -1,6 +1,8 @@
 #include "engine/TapeEcho.h"
 #include "engine/EngineDsp.h"
 
+#include "TestHelpers.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,17 +11,12 @@
 #include <vector>
 
 using vorn::TapeEcho;
+using vorn::test::Stereo;
 
 namespace
 {
 
 constexpr double rate = 48000.0;
-
-struct Stereo
-{
-    std::vector<float> left, right;
-    explicit Stereo (size_t n, float fill = 0.0f) : left (n, fill), right (n, fill) {}
-};
 
 // Renders `out.left.size()` samples in pieces of `block`, as the engine would.
 void render (TapeEcho& echo, const Stereo& in, Stereo& out, const TapeEcho::Params& p, int block = 256)

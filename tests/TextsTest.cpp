@@ -1,6 +1,8 @@
 #include "catalogue/SarvelParams.h"
 #include "catalogue/SarvelTexts.h"
 
+#include "TestHelpers.h"
+
 #include <gtest/gtest.h>
 
 #include <clocale>
@@ -278,5 +280,5 @@ TEST (Texts, NumbersIgnoreTheLocale)
     }
     std::setlocale (LC_NUMERIC, "C");
     if (applied == 0)
-        GTEST_SKIP() << "no locale with another decimal separator installed";
+        VORN_SKIP_OR_FAIL ("no locale with another decimal separator installed");
 }

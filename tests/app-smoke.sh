@@ -6,19 +6,15 @@
 # It runs in a temporary HOME holding only a host settings file under the earlier product name, so it
 # also checks that the app carried that file over to "VORN FERROLUMINE.settings" at start-up.
 #
-# Usage: app-smoke.sh <path of the app>. Exit 77 means skipped (no xvfb-run, or the app is not built).
+# Usage: app-smoke.sh <path of the app>. Exit 77 means skipped (no xvfb-run, or the app is not built);
+# with VORN_REQUIRE_ALL=1 those are failures (tests/skip.sh).
 set -u
+. "$(dirname "$0")/skip.sh"
 
 app="${1:?path of the standalone app}"
 
-if ! command -v xvfb-run > /dev/null; then
-    echo "xvfb-run is not installed: skipped"
-    exit 77
-fi
-if [ ! -x "$app" ]; then
-    echo "the app is not built ($app): skipped"
-    exit 77
-fi
+command -v xvfb-run > /dev/null || skip "xvfb-run is not installed"
+[ -x "$app" ] || skip "the app is not built ($app)"
 
 home="$(mktemp -d)"
 trap 'rm -rf "$home"' EXIT

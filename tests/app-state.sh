@@ -7,21 +7,20 @@
 # app again and quits it. The state the host saved at the second quit must hold every edit, and the restore
 # must have written the link into the user's "MIDI Map.xml".
 #
-# Usage: app-state.sh <path of the app>. Exit 77 means skipped (no xvfb-run, xwininfo or python3, or no app).
+# Run 3 starts with that settings file cut in half, as a quit on a full disk leaves it: the app keeps the
+# cut file as "VORN FERROLUMINE.settings.broken", starts from the last good copy and saves every edit again.
+#
+# Usage: app-state.sh <path of the app>. Exit 77 means skipped (no xvfb-run, xwininfo or python3, or no app);
+# with VORN_REQUIRE_ALL=1 those are failures (tests/skip.sh).
 set -u
+. "$(dirname "$0")/skip.sh"
 
 app="${1:?path of the standalone app}"
 
 for tool in xvfb-run xwininfo python3; do
-    if ! command -v "$tool" > /dev/null; then
-        echo "$tool is not installed: skipped"
-        exit 77
-    fi
+    command -v "$tool" > /dev/null || skip "$tool is not installed"
 done
-if [ ! -x "$app" ]; then
-    echo "the app is not built ($app): skipped"
-    exit 77
-fi
+[ -x "$app" ] || skip "the app is not built ($app)"
 
 home="$(mktemp -d)"
 trap 'rm -rf "$home"' EXIT
@@ -160,4 +159,16 @@ if ! grep -q '<LINK channel="3" cc="74" param="a_cutoff"/>' "$map" 2> /dev/null;
     echo "FAIL: the restored state did not write its MIDI links to $map"
     exit 1
 fi
-echo "the app kept its sound, step locks, preset name and MIDI links across a restart"
+python3 - "$settings" << 'PY'
+import sys
+data = open(sys.argv[1], "rb").read()
+open(sys.argv[1], "wb").write(data[: len(data) // 2])
+PY
+cp "$settings" "$home/cut"
+run_once || exit 1
+if ! cmp -s "$home/cut" "$settings.broken"; then
+    echo "FAIL: the cut settings file was not kept as $settings.broken"
+    exit 1
+fi
+state_tool check "$settings" || exit 1
+echo "the app kept its sound, step locks, preset name and MIDI links across a restart and a cut settings file"

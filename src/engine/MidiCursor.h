@@ -6,8 +6,9 @@ namespace vorn::sarvel
 {
 
 // Walks a piece's MIDI once, in buffer order, with a single cursor: events are never sorted or copied
-// into another list. Each event is copied out of the buffer into a juce::MidiMessage before it is handed
-// on (no heap for messages of up to 8 bytes).
+// into another list. Each channel message is copied out of the buffer into a juce::MidiMessage before it
+// is handed on (no heap for messages of up to 8 bytes). System messages are passed over: the engine reads
+// none of them, and a system exclusive message copied out would take the heap.
 class MidiCursor
 {
 public:
@@ -22,7 +23,8 @@ public:
             const auto event = *next;
             if (event.samplePosition >= limit)
                 return;
-            handle (event.getMessage());
+            if (isChannelMessage (event))
+                handle (event.getMessage());
         }
     }
 
@@ -31,10 +33,16 @@ public:
     void handRest (Handler&& handle)
     {
         for (; next != end; ++next)
-            handle ((*next).getMessage());
+            if (const auto event = *next; isChannelMessage (event))
+                handle (event.getMessage());
     }
 
 private:
+    static bool isChannelMessage (const juce::MidiMessageMetadata& event) noexcept
+    {
+        return event.numBytes > 0 && event.numBytes <= 3 && event.data[0] >= 0x80 && event.data[0] < 0xF0;
+    }
+
     juce::MidiBufferIterator next, end;
 };
 

@@ -37,6 +37,59 @@ void filterMidi (const juce::MidiBuffer& midi, juce::MidiBuffer& block, int chan
     }
 }
 
+bool isKeyboardEvent (const juce::uint8* data, int numBytes) noexcept
+{
+    if (numBytes < 1)
+        return false;
+    const int kind = data[0] & 0xF0;
+    return kind == 0x80 || kind == 0x90 || (kind == 0xB0 && numBytes >= 2 && data[1] == 123);
+}
+
+void mergeKeyboard (juce::MidiKeyboardState& state, juce::MidiBuffer& block, juce::MidiBuffer& events,
+                    juce::MidiBuffer& keys, int numSamples)
+{
+    // The keyboard state turns every event it is handed into a juce::MidiMessage, which allocates for more
+    // than 8 bytes (a sysex): it gets only the events it reads, notes and all-notes-off, 3 bytes each.
+    events.clear();
+    keys.clear();
+    for (const auto event : block)
+        if (isKeyboardEvent (event.data, event.numBytes))
+            events.addEvent (event.data, event.numBytes, event.samplePosition);
+
+    // One call, so no click between reading and injecting is lost. It adds the clicked keys to `events`,
+    // each after every event already at its position; walking `events` beside the block's own keyboard
+    // events in order leaves exactly the added ones.
+    state.processNextMidiBuffer (events, 0, numSamples, true);
+
+    auto own = block.cbegin();
+    const auto nextOwn = [&]
+    {
+        while (own != block.cend() && ! isKeyboardEvent ((*own).data, (*own).numBytes))
+            ++own;
+    };
+    nextOwn();
+    for (const auto event : events)
+    {
+        if (own != block.cend())
+        {
+            const auto mine = *own;
+            if (mine.samplePosition == event.samplePosition && mine.numBytes == event.numBytes &&
+                std::equal (event.data, event.data + event.numBytes, mine.data))
+            {
+                ++own;
+                nextOwn();
+                continue;
+            }
+        }
+        keys.addEvent (event.data, event.numBytes, event.samplePosition);
+    }
+
+    if (! keys.isEmpty())
+        block.addEvents (keys, 0, -1, 0);
+    events.clear();
+    keys.clear();
+}
+
 sarvel::SarvelEngine::Transport readTransport (juce::AudioPlayHead* playHead)
 {
     sarvel::SarvelEngine::Transport t; // 120 BPM, ppq 0, stopped
@@ -69,6 +122,8 @@ void VornSarvelProcessor::prepareToPlay (double sampleRate, int maximumExpectedS
     // MIDI and one piece of it are gathered here, never in the host's buffer, so no usual block grows anything.
     midiScratch.ensureSize (8192);
     pieceMidi.ensureSize (8192);
+    keyboardMidi.ensureSize (8192);
+    keyboardKeys.ensureSize (8192);
 
     const double rate = sampleRate > 0.0 ? sampleRate : 44100.0;
     blockSize = std::max (32, maximumExpectedSamplesPerBlock);
@@ -114,7 +169,7 @@ void VornSarvelProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::
     // The on-screen keyboard's notes join after the map, so they are never learned or mapped. A block of
     // no samples still takes them (at position 0), so a click on a key is never lost.
     const int numSamples = buffer.getNumSamples();
-    keyboardState.processNextMidiBuffer (midiScratch, 0, std::max (1, numSamples), true);
+    vorn::audio::mergeKeyboard (keyboardState, midiScratch, keyboardMidi, keyboardKeys, std::max (1, numSamples));
 
     const auto transport = vorn::audio::readTransport (getPlayHead());
 

@@ -13,6 +13,17 @@ namespace vorn::audio
 // prepare: the host's buffer may have no room to spare, so the block's MIDI is never built in it.
 void filterMidi (const juce::MidiBuffer& midi, juce::MidiBuffer& block, int channel, bool programChange);
 
+// The events the on-screen keyboard's state reads: note on, note off and all notes off.
+bool isKeyboardEvent (const juce::uint8* data, int numBytes) noexcept;
+
+// Tells the keyboard state the block's notes (so it shows the keys played from outside) and merges the keys
+// clicked on screen into `block`, spread over numSamples, exactly as the state's own processNextMidiBuffer
+// on the whole block would. Only keyboard events reach the state, through `events`; the clicked keys pass
+// through `keys`. Both are sized beforehand and are not `block`: nothing allocates, also for a block full
+// of sysex.
+void mergeKeyboard (juce::MidiKeyboardState& state, juce::MidiBuffer& block, juce::MidiBuffer& events,
+                    juce::MidiBuffer& keys, int numSamples);
+
 // The host position as the engine wants it: 120 BPM, ppq 0 and stopped for whatever the host leaves out.
 sarvel::SarvelEngine::Transport readTransport (juce::AudioPlayHead* playHead);
 

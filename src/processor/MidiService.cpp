@@ -5,6 +5,7 @@
 #include "catalogue/FactoryPresets.h"
 #include "catalogue/Randomiser.h"
 #include "processor/HistoryNames.h"
+#include "processor/SafeFiles.h"
 #include "processor/VornPaths.h"
 #include "processor/VornSarvelProcessor.h"
 
@@ -149,6 +150,14 @@ void VornSarvelProcessor::runMidi()
             break;
     }
 
+    // A failed write of "MIDI Map.xml" (here, from a menu or from a restore) is shown once an editor
+    // listens; the links stay live meanwhile.
+    if (onStatus && map.unsavedNotice.isNotEmpty())
+    {
+        report ("MIDI MAP  |  NOT SAVED  |  " + map.unsavedNotice);
+        map.unsavedNotice = {};
+    }
+
     const int presetCount = (int) getFactoryPresets().size();
 
     if (programNumber >= 0 && programNumber < presetCount)
@@ -168,11 +177,11 @@ void VornSarvelProcessor::runMidi()
                 break;
             }
 
-            // Only read: the editor owns the file. Without a home folder the defaults hold.
-            juce::String text;
-            if (const auto file = vorn::paths::editorSettingsFile(); file != juce::File())
-                text = juce::PropertiesFile (file, vorn::paths::editorSettingsOptions()).getValue ("random");
-            const auto setting = parseRandomSetting (text);
+            // Only read: the editor owns the file. Without a home folder, or a file that does not read, the
+            // defaults hold.
+            juce::StringPairArray settings;
+            vorn::files::readProperties (vorn::paths::editorSettingsFile(), settings);
+            const auto setting = parseRandomSetting (settings["random"]);
 
             juce::String label;
             const auto rolled = randomizeParts (currentValues(), setting.parts, setting.amount, rng, label);

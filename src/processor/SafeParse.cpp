@@ -1,5 +1,7 @@
 #include "processor/SafeParse.h"
 
+#include "processor/SafeFiles.h"
+
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -135,12 +137,61 @@ bool defuseLeadingExponent (std::string& v)
 
 } // namespace
 
+namespace
+{
+
+constexpr char32_t replacement = 0xFFFD;
+
+juce::String fromUtf32 (const std::u32string& text)
+{
+    return juce::String (juce::CharPointer_UTF32 (reinterpret_cast<const juce::juce_wchar*> (text.c_str())));
+}
+
+void decodeUtf8 (const uint8_t* b, size_t size, std::u32string& out)
+{
+    size_t i = 0;
+    while (i < size && b[i] != 0)
+    {
+        const uint8_t lead = b[i];
+        int extra = 0;
+        char32_t c = lead, lowest = 0;
+        if (lead >= 0xC2 && lead <= 0xDF)
+            extra = 1, c = lead & 0x1F, lowest = 0x80;
+        else if (lead >= 0xE0 && lead <= 0xEF)
+            extra = 2, c = lead & 0x0F, lowest = 0x800;
+        else if (lead >= 0xF0 && lead <= 0xF4)
+            extra = 3, c = lead & 0x07, lowest = 0x10000;
+        else if (lead >= 0x80)
+            extra = -1;
+
+        bool ok = extra >= 0 && i + (size_t) extra < size;
+        for (int k = 1; ok && k <= extra; ++k)
+        {
+            const uint8_t next = b[i + (size_t) k];
+            ok = (next & 0xC0) == 0x80;
+            c = (c << 6) | (next & 0x3F);
+        }
+        ok = ok && c >= lowest && c <= 0x10FFFF && ! (c >= 0xD800 && c < 0xE000);
+        out += ok ? c : replacement;
+        i += ok ? (size_t) extra + 1 : 1;
+    }
+}
+
+} // namespace
+
+juce::String textFromUtf8 (const void* data, size_t size)
+{
+    std::u32string out;
+    out.reserve (size);
+    decodeUtf8 (static_cast<const uint8_t*> (data), size, out);
+    return fromUtf32 (out);
+}
+
 juce::String textFromBytes (const void* data, size_t size)
 {
     const auto* b = static_cast<const uint8_t*> (data);
     std::u32string out;
     out.reserve (size);
-    constexpr char32_t replacement = 0xFFFD;
 
     if (size >= 2 && ((b[0] == 0xFF && b[1] == 0xFE) || (b[0] == 0xFE && b[1] == 0xFF)))
     {
@@ -165,34 +216,10 @@ juce::String textFromBytes (const void* data, size_t size)
     }
     else
     {
-        size_t i = size >= 3 && b[0] == 0xEF && b[1] == 0xBB && b[2] == 0xBF ? 3 : 0;
-        while (i < size && b[i] != 0)
-        {
-            const uint8_t lead = b[i];
-            int extra = 0;
-            char32_t c = lead, lowest = 0;
-            if (lead >= 0xC2 && lead <= 0xDF)
-                extra = 1, c = lead & 0x1F, lowest = 0x80;
-            else if (lead >= 0xE0 && lead <= 0xEF)
-                extra = 2, c = lead & 0x0F, lowest = 0x800;
-            else if (lead >= 0xF0 && lead <= 0xF4)
-                extra = 3, c = lead & 0x07, lowest = 0x10000;
-            else if (lead >= 0x80)
-                extra = -1;
-
-            bool ok = extra >= 0 && i + (size_t) extra < size;
-            for (int k = 1; ok && k <= extra; ++k)
-            {
-                const uint8_t next = b[i + (size_t) k];
-                ok = (next & 0xC0) == 0x80;
-                c = (c << 6) | (next & 0x3F);
-            }
-            ok = ok && c >= lowest && c <= 0x10FFFF && ! (c >= 0xD800 && c < 0xE000);
-            out += ok ? c : replacement;
-            i += ok ? (size_t) extra + 1 : 1;
-        }
+        const size_t start = size >= 3 && b[0] == 0xEF && b[1] == 0xBB && b[2] == 0xBF ? 3 : 0;
+        decodeUtf8 (b + start, size - start, out);
     }
-    return juce::String (juce::CharPointer_UTF32 (reinterpret_cast<const juce::juce_wchar*> (out.c_str())));
+    return fromUtf32 (out);
 }
 
 std::unique_ptr<juce::XmlElement> parseXml (const juce::String& text)
@@ -230,7 +257,7 @@ std::unique_ptr<juce::XmlElement> parseXml (const juce::String& text)
 std::unique_ptr<juce::XmlElement> parseXml (const juce::File& file)
 {
     juce::MemoryBlock bytes;
-    if (! file.existsAsFile() || ! file.loadFileAsData (bytes))
+    if (vorn::files::readFile (file, bytes).failed())
         return nullptr;
     return parseXml (textFromBytes (bytes.getData(), bytes.getSize()));
 }

@@ -19,6 +19,10 @@ namespace vorn::safe
 // mark, UTF-16 of either order; a sequence that does not decode becomes U+FFFD; a zero ends the text.
 juce::String textFromBytes (const void* data, size_t size);
 
+// The same for bytes that are UTF-8 whatever they begin with (a file name's bytes): no byte-order mark is
+// looked for.
+juce::String textFromUtf8 (const void* data, size_t size);
+
 // Deepest XML nesting read; real documents of the instrument go three levels deep.
 constexpr int maxXmlDepth = 256;
 
@@ -27,6 +31,7 @@ constexpr int maxXmlDepth = 256;
 // written as numbers whose exponent has 10 digits or more get an exponent of 999999999 of the same sign
 // (past the range of a double either way, so they read as the same infinity or zero).
 std::unique_ptr<juce::XmlElement> parseXml (const juce::String& text);
+// The file is read through vorn::files::readFile: a regular file of at most 4 MiB, else nullptr.
 std::unique_ptr<juce::XmlElement> parseXml (const juce::File& file);
 
 // The XML inside a block in the framework's binary wrapper (juce::AudioProcessor::copyXmlToBinary), taken

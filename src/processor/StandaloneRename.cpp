@@ -1,5 +1,6 @@
 #include "processor/StandaloneRename.h"
 
+#include "processor/SafeFiles.h"
 #include "processor/VornPaths.h"
 
 #include <filesystem>
@@ -18,7 +19,6 @@ bool carryOverHostSettings() noexcept
         return false;
 
     const fs::path current (currentFile.getFullPathName().toStdString());
-    const fs::path earlier (earlierFile.getFullPathName().toStdString());
 
     // Any entry at the current name, even a folder, belongs to the host: never touch it. A status that
     // cannot be read counts as nothing there.
@@ -26,25 +26,18 @@ bool carryOverHostSettings() noexcept
     if (fs::exists (fs::symlink_status (current, error)))
         return false;
 
-    error.clear();
-    if (! fs::is_regular_file (fs::status (earlier, error)))
-        return false;
+    // Read whole (a regular file of sane size only) and written through the safe writer, which never
+    // replaces an entry that appears meanwhile: a copy that fails half way leaves no current file, so the
+    // next start tries again.
+    juce::MemoryBlock bytes;
+    return files::readFile (earlierFile, bytes).wasOk() && files::writeNew (currentFile, bytes).wasOk();
+}
 
-    // Without options the copy never overwrites: should the current file appear in between, it fails
-    // with file_exists and leaves that file alone.
-    error.clear();
-    if (fs::copy_file (earlier, current, fs::copy_options::none, error))
-        return true;
-
-    // A copy that failed half way (disk full, read error) would leave a truncated settings file that
-    // the host would take as its own from then on; remove what this step made so the next start tries
-    // again.
-    if (error != std::errc::file_exists)
-    {
-        std::error_code ignored;
-        fs::remove (current, ignored);
-    }
-    return false;
+files::SettingsCheck protectHostSettings() noexcept
+{
+    const auto folder = paths::configFolder();
+    files::removeStaleTemporaries (folder);
+    return files::protectSettings (paths::hostSettingsFile());
 }
 
 } // namespace vorn::sarvel

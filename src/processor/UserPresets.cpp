@@ -2,6 +2,7 @@
 // indices, in the framework's default XML text form. The editor's SAVE key and preset menu call these.
 
 #include "processor/HistoryNames.h"
+#include "processor/SafeFiles.h"
 #include "processor/SafeParse.h"
 #include "processor/StateFormat.h"
 #include "processor/VornPaths.h"
@@ -46,6 +47,7 @@ juce::File VornSarvelProcessor::getUserPresetFile (const juce::String& name)
     // Separators and the like are gone. Leading dots and blanks would hide the file (or, alone, name the
     // folder itself or its parent); a leading "~" makes the framework read the name as a path from home.
     auto legal = juce::File::createLegalFileName (name).trimCharactersAtStart (". ~").trimEnd();
+    legal = vorn::files::fitFileName (legal, presetExtension).trimEnd();
     if (legal.isEmpty())
         legal = "PRESET";
 
@@ -61,13 +63,15 @@ juce::Array<juce::File> VornSarvelProcessor::getUserPresetFiles()
     if (folder == juce::File() || ! folder.isDirectory())
         return files;
 
-    for (const auto& entry :
-         juce::RangedDirectoryIterator (folder, false, juce::String ("*.") + presetExtension, juce::File::findFiles))
-        files.add (entry.getFile());
-
+    // Sorted by the names as they are shown (a byte that does not decode as U+FFFD), which share the extension.
+    for (const auto& file : vorn::files::findFiles (folder, juce::String (".") + presetExtension, true, false))
+        files.add (file);
     std::sort (files.begin(), files.end(),
                [] (const juce::File& a, const juce::File& b)
-               { return a.getFileName().compareNatural (b.getFileName()) < 0; });
+               {
+                   return (vorn::files::nameWithoutExtension (a) + ".")
+                              .compareNatural (vorn::files::nameWithoutExtension (b) + ".") < 0;
+               });
     return files;
 }
 
@@ -76,8 +80,10 @@ juce::Result VornSarvelProcessor::saveUserPreset (const juce::File& chosen)
     if (chosen == juce::File())
         return juce::Result::fail ("NO FILE CHOSEN");
 
-    const auto file = chosen.withFileExtension (presetExtension);
-    const auto name = file.getFileNameWithoutExtension();
+    // The name is cut to what fits in a file name with the extension; both are worked on the path's bytes,
+    // so a name that is not valid UTF-8 keeps its whole self.
+    const auto file = vorn::files::withExtension (chosen, presetExtension);
+    const auto name = vorn::files::nameWithoutExtension (file);
 
     const auto folder = file.getParentDirectory();
     if (! folder.createDirectory())
@@ -87,9 +93,11 @@ juce::Result VornSarvelProcessor::saveUserPreset (const juce::File& chosen)
     auto tree = makeStateTree();
     tree.setProperty (presetNameId, name, nullptr);
     const auto xml = tree.createXml();
-    // writeTo goes through a temporary file, so a failed write leaves any earlier file whole.
-    if (xml == nullptr || ! xml->writeTo (file))
+    if (xml == nullptr)
         return juce::Result::fail ("CANNOT WRITE " + file.getFullPathName());
+    // Every byte on the disk before the file takes its name: a failed write leaves any earlier file whole.
+    if (const auto written = vorn::files::writeAtomically (file, *xml); written.failed())
+        return juce::Result::fail ("CANNOT WRITE " + file.getFullPathName() + "  |  " + written.getErrorMessage());
 
     presetName = name;
     return juce::Result::ok();
@@ -125,7 +133,7 @@ bool VornSarvelProcessor::loadUserPreset (const juce::File& file)
     }
 
     // The file's own "presetName" is ignored: a renamed file loads under its new name.
-    const auto name = file.getFileNameWithoutExtension();
+    const auto name = vorn::files::nameWithoutExtension (file);
     const Material before{ presetName, program, factory };
 
     setValues (loaded, HistoryPanel::name ("PRESET  " + name));

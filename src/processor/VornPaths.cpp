@@ -1,5 +1,8 @@
 #include "processor/VornPaths.h"
 
+#include "processor/SafeFiles.h"
+#include "processor/SafeParse.h"
+
 #include <cstdlib>
 #include <mutex>
 
@@ -56,8 +59,10 @@ juce::File musicFolder()
     if (homeFolder == juce::File())
         return {};
 
-    juce::StringArray lines;
-    homeFolder.getChildFile (".config/user-dirs.dirs").readLines (lines);
+    // Through the capped reader: a FIFO or a device in that place must not stop the program.
+    juce::MemoryBlock bytes;
+    vorn::files::readFile (homeFolder.getChildFile (".config/user-dirs.dirs"), bytes, 64 * 1024);
+    const auto lines = juce::StringArray::fromLines (vorn::safe::textFromBytes (bytes.getData(), bytes.getSize()));
 
     for (const auto& raw : lines)
     {

@@ -34,7 +34,8 @@ juce::File editorSettingsFolder();
 juce::File editorSettingsFile();
 
 // Property-file options that put the editor's settings file at editorSettingsFile(): XML, saved
-// 3 s after the last change.
+// 3 s after the last change. Open the file as vorn::files::SettingsFile (SafeFiles.h), which saves it
+// through the safe writer.
 juce::PropertiesFile::Options editorSettingsOptions();
 
 // <music>/Pellwick, the maker's folder that holds the instrument's and the controllers' folders.

@@ -1,5 +1,7 @@
 #include "processor/VornSarvelProcessor.h"
 
+#include "processor/SafeFiles.h"
+#include "processor/VornPaths.h"
 #include "processor/midi/ControllerMaps.h"
 
 #include <algorithm>
@@ -27,13 +29,25 @@ juce::String print (double v, int decimals)
     return out.str();
 }
 
-juce::String fixed (float v, int decimals) { return print ((double) v, decimals); }
-juce::String general (float v) { return print ((double) v, 0); }
+juce::String fixed (float v, int decimals)
+{
+    return print ((double) v, decimals);
+}
+juce::String general (float v)
+{
+    return print ((double) v, 0);
+}
 
 // The nearest integer, halves away from zero.
-juce::String rounded (float v) { return juce::String ((juce::int64) std::llround ((double) v)); }
+juce::String rounded (float v)
+{
+    return juce::String ((juce::int64) std::llround ((double) v));
+}
 
-juce::String sign (float v) { return v > 0.0f ? "+" : ""; }
+juce::String sign (float v)
+{
+    return v > 0.0f ? "+" : "";
+}
 
 // A skewed float range whose way back to 0..1 is exact for every value the range itself gives: the position
 // found for such a value gives that same value again. The framework's own pair of power laws misses by an ulp
@@ -93,6 +107,12 @@ VornSarvelProcessor::VornSarvelProcessor()
 
     std::copy (values.begin(), values.end(), engine.values);
 
+    // Temporary files left by a save that was cut off (the program killed half way) go first; a save of
+    // another running instance keeps its own.
+    for (const auto& folder : { vorn::paths::presetFolder(), vorn::paths::instrumentFolder(),
+                                vorn::paths::productsFolder(), vorn::paths::editorSettingsFolder() })
+        vorn::files::removeStaleTemporaries (folder);
+
     // The map takes the user's links and any controller map from "MIDI Map.xml" and writes nothing back;
     // a missing or broken file leaves it empty.
     auto map = std::make_unique<vorn::MidiMap> (std::vector<juce::RangedAudioParameter*> (params.begin(), params.end()),
@@ -112,22 +132,33 @@ VornSarvelProcessor::~VornSarvelProcessor()
     stopTimer();
 }
 
-const juce::String VornSarvelProcessor::getName() const { return "VORN FERROLUMINE"; }
+const juce::String VornSarvelProcessor::getName() const
+{
+    return "VORN FERROLUMINE";
+}
 
 // prepareToPlay, releaseResources, processBlock, processBlockBypassed and getTailLengthSeconds are the
 // audio path, in AudioPath.cpp.
 
-bool VornSarvelProcessor::acceptsMidi() const { return true; }
-bool VornSarvelProcessor::producesMidi() const { return false; }
-bool VornSarvelProcessor::isMidiEffect() const { return false; }
-
-juce::AudioProcessorEditor* VornSarvelProcessor::createEditor()
+bool VornSarvelProcessor::acceptsMidi() const
 {
-    // The instrument's own editor replaces the framework's generic one once it exists.
-    return new juce::GenericAudioProcessorEditor (*this);
+    return true;
+}
+bool VornSarvelProcessor::producesMidi() const
+{
+    return false;
+}
+bool VornSarvelProcessor::isMidiEffect() const
+{
+    return false;
 }
 
-bool VornSarvelProcessor::hasEditor() const { return true; }
+// createEditor is the editor's, in ui/editor/VornSarvelEditor.cpp: the processor includes nothing of the interface.
+
+bool VornSarvelProcessor::hasEditor() const
+{
+    return true;
+}
 
 // getStateInformation and setStateInformation are the saved state, in SavedState.cpp.
 
@@ -150,14 +181,14 @@ juce::AudioProcessorValueTreeState::ParameterLayout VornSarvelProcessor::createL
 
 std::unique_ptr<juce::RangedAudioParameter> VornSarvelProcessor::makeParameter (const ParamSpec& spec)
 {
-    const juce::ParameterID id { spec.id, 1 };
+    const juce::ParameterID id{ spec.id, 1 };
 
     switch (spec.kind)
     {
         case Int:
-            return std::make_unique<juce::AudioParameterInt> (id, spec.name, (int) spec.min, (int) spec.max,
-                                                              (int) spec.defaultValue,
-                                                              juce::AudioParameterIntAttributes().withLabel (spec.unit));
+            return std::make_unique<juce::AudioParameterInt> (
+                id, spec.name, (int) spec.min, (int) spec.max, (int) spec.defaultValue,
+                juce::AudioParameterIntAttributes().withLabel (spec.unit));
         case Bool:
             return std::make_unique<juce::AudioParameterBool> (id, spec.name, spec.defaultValue >= 0.5f);
         case Choice:
@@ -170,9 +201,8 @@ std::unique_ptr<juce::RangedAudioParameter> VornSarvelProcessor::makeParameter (
     // The skew puts the entry's centre at the middle of the normalised span; 1 (linear) when the centre
     // is not strictly inside the range.
     const auto range = exactSkewedRange (spec.min, spec.max, getSkew (spec));
-    const auto attributes = juce::AudioParameterFloatAttributes()
-                                .withLabel (spec.unit)
-                                .withStringFromValueFunction ([&spec] (float v, int) { return floatValueText (spec, v); });
+    const auto attributes = juce::AudioParameterFloatAttributes().withLabel (spec.unit).withStringFromValueFunction (
+        [&spec] (float v, int) { return floatValueText (spec, v); });
     return std::make_unique<juce::AudioParameterFloat> (id, spec.name, range, spec.defaultValue, attributes);
 }
 

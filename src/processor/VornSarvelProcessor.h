@@ -134,22 +134,24 @@ public:
     // <music>/Pellwick/VORN SARVEL/Presets; not created here.
     static juce::File getUserPresetFolder();
 
-    // The file the SAVE key proposes for a preset name: the name made a legal file name, with the extension
-    // "vornsarvel", always directly inside the preset folder (a name can never climb out of it or hide the
-    // file). Invalid without a home folder.
+    // The file the SAVE key proposes for a preset name: the name made a legal file name, cut at a character
+    // boundary so that it fits in 255 bytes with the extension "vornsarvel", always directly inside the
+    // preset folder (a name can never climb out of it or hide the file). Invalid without a home folder.
     static juce::File getUserPresetFile (const juce::String& name);
 
     // The "*.vornsarvel" files directly in the preset folder (no subfolders), in natural order of their names.
     static juce::Array<juce::File> getUserPresetFiles();
 
-    // Writes the sound to a user preset file (the extension forced to "vornsarvel", its folder made when
-    // missing), in the framework's default XML text form, under the file's name. Only a file written
-    // whole renames the current sound; on failure presetName stays as it was and the result says why.
+    // Writes the sound to a user preset file (the extension forced to "vornsarvel", the name cut to fit in
+    // 255 bytes with it, its folder made when missing), in the framework's default XML text form, under the
+    // file's name, through vorn::files::writeAtomically. Only a file written whole renames the current
+    // sound; on failure the old file and presetName stay as they were and the result says why.
     juce::Result saveUserPreset (const juce::File& chosen);
 
     // Loads a user preset file as one undo step named after the file: the catalogue defaults overlaid with
-    // its PARAM values, its step locks in place of the current ones, the file name as the preset name. A file
-    // that does not parse or has another root changes nothing and gives false.
+    // its PARAM values, its step locks in place of the current ones, the file name as the preset name
+    // (vorn::files::nameWithoutExtension, so a name that is not UTF-8 stays whole). A file that does not
+    // parse, has another root, is no regular file or is over 4 MiB changes nothing and gives false.
     bool loadUserPreset (const juce::File& file);
 
     //==============================================================================
@@ -218,6 +220,9 @@ public:
     // sized in prepareToPlay and used on the audio thread only.
     juce::MidiBuffer midiScratch;
     juce::MidiBuffer pieceMidi;
+    // The events handed to the on-screen keyboard's state and the keys it gives back; audio thread only.
+    juce::MidiBuffer keyboardMidi;
+    juce::MidiBuffer keyboardKeys;
 
     // A MIDI RANDOM waiting for the open editor to roll it; set and taken on the message thread.
     bool randomRequested = false;

@@ -4,6 +4,7 @@
 
 #include "processor/midi/ControllerMaps.h"
 
+#include "processor/SafeFiles.h"
 #include "processor/SafeParse.h"
 #include "processor/VornPaths.h"
 
@@ -133,10 +134,8 @@ int nestingDepth (const juce::String& text, int limit)
 // Empty when refused unread; otherwise the parser's result.
 std::optional<juce::Result> readMapFile (const juce::File& file, juce::var& parsed)
 {
-    if (! file.existsAsFile() || file.getSize() > maxControllerMapBytes)
-        return std::nullopt;
     juce::MemoryBlock bytes;
-    if (! file.loadFileAsData (bytes))
+    if (vorn::files::readFile (file, bytes, maxControllerMapBytes).failed())
         return std::nullopt;
     const auto text = vorn::safe::textFromBytes (bytes.getData(), bytes.getSize());
     if (nestingDepth (text, maxControllerMapDepth) > maxControllerMapDepth)
@@ -253,19 +252,23 @@ std::vector<juce::File> MidiMap::findControllerMaps() const
     if (folder == juce::File() || ! folder.isDirectory())
         return found;
 
-    for (const auto& entry : juce::RangedDirectoryIterator (folder, true, "*.vornmap", juce::File::findFiles,
-                                                            juce::File::FollowSymlinks::noCycles))
+    // Folder links are not followed (one to "/" would walk the whole disk) and the walk ends after a bounded
+    // number of entries; links to files are read like files.
+    for (const auto& file : vorn::files::findFiles (folder, ".vornmap", false, true, maxControllerFolderEntries))
     {
         juce::var parsed;
-        const auto result = readMapFile (entry.getFile(), parsed);
+        const auto result = readMapFile (file, parsed);
         if (result.has_value() && result->wasOk() && fitsProduct (parsed))
-            found.push_back (entry.getFile());
+            found.push_back (file);
     }
 
     // Natural order, case aside: pads 2 before pads 10.
     std::sort (found.begin(), found.end(),
                [] (const juce::File& a, const juce::File& b)
-               { return a.getFileNameWithoutExtension().compareNatural (b.getFileNameWithoutExtension(), false) < 0; });
+               {
+                   return vorn::files::nameWithoutExtension (a).compareNatural (vorn::files::nameWithoutExtension (b),
+                                                                                 false) < 0;
+               });
     return found;
 }
 
@@ -401,7 +404,7 @@ MidiMap::LoadResult MidiMap::loadControllerMapFile (const juce::File& file)
         return { false, 0, 0, {}, notAVornMap };
     if (result->failed())
         return { false, 0, 0, {}, notAVornMap + ": " + result->getErrorMessage() };
-    return loadControllerMap (parsed, file.getFileNameWithoutExtension());
+    return loadControllerMap (parsed, vorn::files::nameWithoutExtension (file));
 }
 
 void MidiMap::removeControllerMap()
@@ -409,6 +412,23 @@ void MidiMap::removeControllerMap()
     backup = toTree();
     mapLayer.clear();
     mapName = {};
+    nrpnLinkCount.store (countNrpnLinks());
+    saveDefault();
+}
+
+juce::String MidiMap::controllerMapName (const juce::File& file) const
+{
+    juce::var parsed;
+    const auto result = readMapFile (file, parsed);
+    const auto name =
+        result.has_value() && result->wasOk() && isObject (parsed) ? parsed[nameId].toString() : juce::String();
+    return name.isNotEmpty() ? name : file.getFileNameWithoutExtension();
+}
+
+void MidiMap::forgetAll()
+{
+    backup = toTree();
+    userLayer.clear();
     nrpnLinkCount.store (countNrpnLinks());
     saveDefault();
 }

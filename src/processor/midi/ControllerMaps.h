@@ -16,6 +16,9 @@ std::vector<MidiMap::Job> frontPanelJobs();
 // file would stall the message thread.
 constexpr juce::int64 maxControllerMapBytes = 4 * 1024 * 1024;
 
+// The controller-map search looks at no more entries (files and folders) than this below the folder.
+constexpr int maxControllerFolderEntries = 10000;
+
 // JSON nested deeper than this is refused unparsed: the framework's parser recurses once per level.
 constexpr int maxControllerMapDepth = 256;
 

@@ -146,8 +146,11 @@ public:
     static int parseMode (const juce::String& word);
 
     juce::File defaultFile() const;
-    void saveDefault() const;
-    // Reads "MIDI Map.xml" into the map without writing it back; a missing or broken file changes nothing.
+    // Writes "MIDI Map.xml" (when `persist` is set) through the safe writer; a failure is returned and kept
+    // in unsavedNotice, a success empties it.
+    juce::Result saveDefault() const;
+    // Reads "MIDI Map.xml" into the map without writing it back; a missing or broken file changes nothing,
+    // as does anything that is no regular file or is over 4 MiB.
     // True when a "MIDI_MAP" tree was read.
     bool loadDefault();
 
@@ -155,7 +158,8 @@ public:
     // and in upper case, then writes the file; the file is rewritten only when its text changes, and never
     // while `persist` is off. findJob gives the target of the first job of that (trimmed, upper-cased) name, or -1.
     void setJobs (std::vector<Job> newJobs);
-    void writeProductFile() const;
+    // Ok when the file already held the text or was written; a failure leaves the old file as it was.
+    juce::Result writeProductFile() const;
     juce::File productFile() const;
     int findJob (const juce::String& name) const;
 
@@ -172,6 +176,12 @@ public:
     // The MIDI links menu's removal: takes `backup`, empties the controller-map layer and its name, recounts
     // the NRPN links (without raising `generation`) and saves "MIDI Map.xml".
     void removeControllerMap();
+    // The name a listed controller map goes by in the MIDI links menu: its "name", read through the same
+    // bounded reader, or the file's name without extension when that is empty or the file no longer reads.
+    juce::String controllerMapName (const juce::File& file) const;
+    // The MIDI links menu's FORGET ALL: takes `backup`, empties the user layer (the controller map's links
+    // stay), recounts the NRPN links and saves "MIDI Map.xml".
+    void forgetAll();
 
     //==============================================================================================
     // Audio thread.
@@ -195,6 +205,9 @@ public:
 
     juce::ValueTree backup;
     bool persist = true;
+    // Why the last write of "MIDI Map.xml" failed, empty after one that succeeded. The processor's MIDI
+    // service shows it on the status line once and empties it.
+    mutable juce::String unsavedNotice;
 
     // Audio thread only.
     uint8_t lastCc[numSlots] {};

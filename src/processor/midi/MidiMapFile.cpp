@@ -4,6 +4,7 @@
 
 #include "processor/midi/MidiMap.h"
 
+#include "processor/SafeFiles.h"
 #include "processor/SafeParse.h"
 #include "processor/VornPaths.h"
 
@@ -286,15 +287,23 @@ juce::File MidiMap::defaultFile() const
     return maker.getChildFile (product).getChildFile ("MIDI Map.xml");
 }
 
-void MidiMap::saveDefault() const
+juce::Result MidiMap::saveDefault() const
 {
     if (! persist)
-        return;
+        return juce::Result::ok();
+
+    // The links stay live whatever happens here; a failure waits in unsavedNotice for the status line.
+    auto result = juce::Result::ok();
     const auto file = defaultFile();
-    if (file == juce::File() || ! file.getParentDirectory().createDirectory())
-        return;
-    if (auto xml = toTree().createXml())
-        xml->writeTo (file);
+    if (file == juce::File())
+        result = juce::Result::fail ("NO HOME FOLDER");
+    else if (! file.getParentDirectory().createDirectory())
+        result = juce::Result::fail ("CANNOT MAKE THE FOLDER");
+    else if (const auto xml = toTree().createXml())
+        result = vorn::files::writeAtomically (file, *xml);
+
+    unsavedNotice = result.failed() ? result.getErrorMessage() : juce::String();
+    return result;
 }
 
 bool MidiMap::loadDefault()

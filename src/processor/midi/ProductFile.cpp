@@ -3,6 +3,7 @@
 
 #include "processor/midi/ControllerMaps.h"
 
+#include "processor/SafeFiles.h"
 #include "processor/VornPaths.h"
 
 #include "catalogue/SarvelParams.h"
@@ -83,10 +84,10 @@ const char* kindOf (const juce::RangedAudioParameter& p)
 
 } // namespace
 
-void MidiMap::writeProductFile() const
+juce::Result MidiMap::writeProductFile() const
 {
     if (! persist)
-        return;
+        return juce::Result::ok();
 
     juce::Array<juce::var> paramList;
     for (auto* p : params)
@@ -124,12 +125,15 @@ void MidiMap::writeProductFile() const
 
     const auto file = productFile();
     if (file == juce::File())
-        return;
-    if (file.existsAsFile() && file.loadFileAsString() == text)
-        return;
+        return juce::Result::fail ("NO HOME FOLDER");
+    // Read as the bytes it holds: anything that is not a regular file of a sane size simply differs.
+    juce::MemoryBlock old;
+    if (vorn::files::readFile (file, old).wasOk() && old.getSize() == text.getNumBytesAsUTF8() &&
+        old.matches (text.toRawUTF8(), text.getNumBytesAsUTF8()))
+        return juce::Result::ok();
     if (! file.getParentDirectory().createDirectory())
-        return;
-    file.replaceWithText (text, false, false, "\r\n");
+        return juce::Result::fail ("CANNOT MAKE THE FOLDER");
+    return vorn::files::writeAtomically (file, text);
 }
 
 } // namespace vorn

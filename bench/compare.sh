@@ -2,7 +2,8 @@
 # Speed of this work tree against revision REV, measured in the same run on the same machine: builds REV
 # beside the work tree (bench/build-base.sh), then runs vorn_bench for the two alternately, ROUNDS times
 # (default 3), and prints per figure the median real-time ratio of each and work / base. The figures: the
-# default patch, the stress patch, the default patch in 32-sample blocks, the five presets slowest on REV,
+# default patch and the stress patch (also in the SSE2 build of the hot loops, where the work tree has two;
+# REV's runs its only one), the default patch in 32-sample blocks, the five presets slowest on REV,
 # and the worst block against the median; then each side's instruction count for 2 s of the default patch
 # and of the stress patch under callgrind, the repeatable figure on a loaded machine.
 #   usage: bench/compare.sh REV [ROUNDS] [SECONDS]
@@ -25,7 +26,8 @@ slowest=$(grep '^preset' "$scratch/all.txt" | sed -E 's/^preset ([0-9]+) .*: ([0
     sort -n | head -5 | awk '{print $2}')
 
 # figure name | vorn_bench arguments
-figures=("default patch|--preset 0" "stress patch|--preset 0 --stress" "32-sample blocks|--preset 0 --block 32")
+figures=("default patch|--preset 0" "default patch, SSE2 build|--preset 0 --narrow" "stress patch|--preset 0 --stress"
+    "stress patch, SSE2 build|--preset 0 --stress --narrow" "32-sample blocks|--preset 0 --block 32")
 for p in $slowest; do
     figures+=("preset $p|--preset $p")
 done

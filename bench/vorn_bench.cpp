@@ -5,7 +5,13 @@
 // ECHO, BREAK and the EQ. --long runs the long render of a dense patch and its checks.
 #include "LongRender.h"
 #include "OfflineRender.h"
+
+// An instrument from before the engine had two builds of its hot loops (bench/build-base.sh builds one
+// with these tools) has only the one, and --narrow changes nothing there.
+#if __has_include("engine/Lanes.h")
 #include "engine/Lanes.h"
+#define VORN_BENCH_LANES 1
+#endif
 
 #include <algorithm>
 #include <cstdio>
@@ -134,7 +140,9 @@ int main (int argc, char* argv[])
         }
         if (std::strcmp (argv[i], "--narrow") == 0)
         {
+#ifdef VORN_BENCH_LANES
             vorn::lanes::allowWide (false);
+#endif
             continue;
         }
         if (i + 1 >= argc)

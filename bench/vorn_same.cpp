@@ -12,8 +12,14 @@
 
 #include "catalogue/FactoryPresets.h"
 #include "catalogue/SarvelParams.h"
-#include "engine/Lanes.h"
 #include "processor/VornSarvelProcessor.h"
+
+// An instrument from before the engine had two builds of its hot loops (bench/build-base.sh builds one
+// with these tools) has only the one, and --narrow changes nothing there.
+#if __has_include("engine/Lanes.h")
+#include "engine/Lanes.h"
+#define VORN_BENCH_LANES 1
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -176,7 +182,9 @@ int main (int argc, char* argv[])
     {
         if (std::strcmp (argv[i], "--narrow") == 0)
         {
+#ifdef VORN_BENCH_LANES
             vorn::lanes::allowWide (false);
+#endif
             --i;
             continue;
         }

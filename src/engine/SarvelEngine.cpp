@@ -211,7 +211,7 @@ void SarvelEngine::processPiece (juce::AudioBuffer<float>& out, int numSamples, 
         events.handBefore (offset + position + n, handle);
         resetModulation();
         runModulators (n);
-        meters.still.exchange (readBool (values[P::still]));
+        meters.still.store (readBool (values[P::still]), std::memory_order_relaxed);
         renderChunk (position, n, beatsPerSample);
     }
 
@@ -225,9 +225,9 @@ void SarvelEngine::processPiece (juce::AudioBuffer<float>& out, int numSamples, 
                                                   pieceBeatsPerSample, sampleRate);
     renderOutput (out, numSamples, breakRan);
 
-    meters.beatPosition.exchange (beatClock);
-    meters.hushed.exchange (hush || stopped);
-    meters.stopped.exchange (stopped);
+    meters.beatPosition.store (beatClock, std::memory_order_relaxed);
+    meters.hushed.store (hush || stopped, std::memory_order_relaxed);
+    meters.stopped.store (stopped, std::memory_order_relaxed);
 
     for (int channel = 2; channel < out.getNumChannels(); ++channel)
         out.clear (channel, 0, numSamples);

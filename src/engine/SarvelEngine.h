@@ -67,8 +67,9 @@ public:
         alignas (4) std::atomic<bool> aboveHearing{ false }; // faded near or above the top of hearing
     };
 
-    // Everything the audio thread publishes. Fields are stored by exchange (sequentially consistent, so
-    // a reader never sees a torn value), the two counters by atomic increment.
+    // Everything the audio thread publishes. Each field is one atomic word, stored without ordering (a
+    // reader never sees a torn value, and no field's meaning waits on another's), the two counters by
+    // atomic increment. A plain store costs the audio thread nothing; an exchange locks the bus.
     struct Meters
     {
         LineMeter lines[numLines];

@@ -409,8 +409,8 @@ bool SarvelEngine::renderLine (int l, int start, int n)
     {
         line.onFade = 0.0f;
         line.fresh = true;
-        meter.peak.exchange (0.0f);
-        meter.envelope.exchange (0.0f);
+        meter.peak.store (0.0f, std::memory_order_relaxed);
+        meter.envelope.store (0.0f, std::memory_order_relaxed);
         return false;
     }
 
@@ -481,11 +481,11 @@ void SarvelEngine::linePitch (LineChunk& chunk)
 
     f = limit (f, 0.05, 0.49 * sr);
     line.targetFrequency = f;
-    meter.hz.exchange ((float) f);
+    meter.hz.store ((float) f, std::memory_order_relaxed);
 
     // fade out near and above the top of hearing
     chunk.aboveFade = std::clamp ((float) (std::min (0.45 * sr, 19500.0) - f) / 3000.0f, 0.0f, 1.0f);
-    meter.aboveHearing.exchange (chunk.aboveFade < 0.999f);
+    meter.aboveHearing.store (chunk.aboveFade < 0.999f, std::memory_order_relaxed);
 }
 
 // The controls for the sub-chunk: the envelope's coefficients (only when the times change), the
@@ -549,7 +549,7 @@ void SarvelEngine::lineControls (LineChunk& chunk)
 
     chunk.rampsRun = line.twinAmount != chunk.twinTarget || line.splitAmount != chunk.splitTarget;
     chunk.beatHz = chunk.value (LineParam::beat) * mod.beat;
-    meter.beatHz.exchange (chunk.twinOn ? chunk.beatHz : 0.0f);
+    meter.beatHz.store (chunk.twinOn ? chunk.beatHz : 0.0f, std::memory_order_relaxed);
 
     // a line already at its pitch glides by exactly 1 (1^x is 1), without a pow ()
     const double glideRatio = line.targetFrequency / line.frequency;
@@ -739,8 +739,8 @@ void SarvelEngine::lineLevelAndPan (LineChunk& chunk)
     }
     line.lastOut = 0.5f * (left[n - 1] + right[n - 1]);
 
-    meter.peak.exchange (std::max (meter.peak.load() * 0.9f, chunkPeak));
-    meter.envelope.exchange (line.envValue * line.onFade);
+    meter.peak.store (std::max (meter.peak.load() * 0.9f, chunkPeak), std::memory_order_relaxed);
+    meter.envelope.store (line.envValue * line.onFade, std::memory_order_relaxed);
 }
 
 // The sends after level, envelope and pan: the dry bus, ECHO, SPACE and BOWL.

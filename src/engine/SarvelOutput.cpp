@@ -149,8 +149,8 @@ VORN_INLINE void SarvelEngine::outputChain (juce::AudioBuffer<float>& out, int n
     const float peak = renderWidthVolumeDc (piece);
     firstBlock = false;
 
-    meters.ceilingLamp.exchange (peak > Limiter::threshold ? 1.0f : meters.ceilingLamp.load() * 0.95f);
-    meters.outputPeak.exchange (limiter.process (piece.left, piece.right, n));
+    meters.ceilingLamp.store (peak > Limiter::threshold ? 1.0f : meters.ceilingLamp.load() * 0.95f, std::memory_order_relaxed);
+    meters.outputPeak.store (limiter.process (piece.left, piece.right, n), std::memory_order_relaxed);
     meterBrightness (piece);
     recoverOutputMemories();
 }
@@ -591,7 +591,7 @@ VORN_INLINE void SarvelEngine::meterBrightness (const OutputPiece& piece)
     brightEnergy[0] += (high - brightEnergy[0]) * r;
     brightEnergy[1] += (all - brightEnergy[1]) * r;
     if (brightEnergy[1] > 1.0e-9f)
-        meters.brightness.exchange (std::clamp (std::sqrt (brightEnergy[0] / brightEnergy[1]) * 1.6f, 0.0f, 1.0f));
+        meters.brightness.store (std::clamp (std::sqrt (brightEnergy[0] / brightEnergy[1]) * 1.6f, 0.0f, 1.0f), std::memory_order_relaxed);
 }
 
 // Every feedback path of the chain is bounded, but a memory that ever held a non-finite value would

@@ -56,8 +56,8 @@ void SarvelEngine::renderSubAndAir (int start, int n, int lowestLine)
             // Skipped: frequency and level jump with their targets, so switching on starts right.
             subFrequency = target;
             subLevel = levelTarget;
-            meters.subPeak.exchange (0.0f);
-            meters.subHz.exchange ((float) target);
+            meters.subPeak.store (0.0f, std::memory_order_relaxed);
+            meters.subHz.store ((float) target, std::memory_order_relaxed);
         }
         else
         {
@@ -89,8 +89,8 @@ void SarvelEngine::renderSubAndAir (int start, int n, int lowestLine)
                 dryRight[i] += out;
                 peak = std::max (peak, std::abs (out));
             }
-            meters.subPeak.exchange (peak);
-            meters.subHz.exchange ((float) subFrequency);
+            meters.subPeak.store (peak, std::memory_order_relaxed);
+            meters.subHz.store ((float) subFrequency, std::memory_order_relaxed);
         }
     }
 
@@ -112,7 +112,7 @@ void SarvelEngine::renderSubAndAir (int start, int n, int lowestLine)
     const bool airOn = readBool (values[air_on]);
     if (! airOn && airFade <= 0.0f)
     {
-        meters.airPeak.exchange (0.0f);
+        meters.airPeak.store (0.0f, std::memory_order_relaxed);
         return;
     }
 
@@ -157,7 +157,7 @@ void SarvelEngine::renderSubAndAir (int start, int n, int lowestLine)
         spaceRight[i] += 0.5f * outRight;
         peak = std::max (peak, std::abs (outLeft));
     }
-    meters.airPeak.exchange (peak);
+    meters.airPeak.store (peak, std::memory_order_relaxed);
 }
 
 } // namespace vorn::sarvel

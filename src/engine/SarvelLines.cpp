@@ -622,31 +622,64 @@ VORN_INLINE void SarvelEngine::lineSamplesIn (LineChunk& chunk)
         return;
     }
 
+    // Each control in a loop of its own, on a local copy: none of them depends on another, and only the
+    // envelope's loop calls out (to let the line go and to step the envelope).
+    double frequency = line.frequency;
     for (int i = 0; i < n; ++i)
     {
-        line.frequency = i == n - 1 ? line.targetFrequency : line.frequency * glide;
-        chunk.frequencyAt[i] = line.frequency;
-
-        line.onFade = std::clamp (line.onFade + fadeStep, 0.0f, 1.0f);
-        chunk.fadeAt[i] = line.onFade;
-
-        if (line.hold > 0 && --line.hold == 0 && line.lastPlay != playDrone)
-            letGo (line);
-
-        chunk.envelopeAt[i] = stepEnvelope (line);
-
-        if (chunk.rampsRun)
-        {
-            line.twinAmount = std::clamp (line.twinAmount + (chunk.twinOn ? smoothStep : -smoothStep), 0.0f, 1.0f);
-            line.splitAmount = std::clamp (line.splitAmount + (chunk.splitOn ? smoothStep : -smoothStep), 0.0f, 1.0f);
-        }
-        chunk.twinAt[i] = line.twinAmount;
-        chunk.splitAt[i] = line.splitAmount;
-
-        if (line.character2 != chunk.char2Target)
-            smoothToward (line.character2, chunk.char2Target, smoothCoef);
-        chunk.character2At[i] = line.character2;
+        frequency = i == n - 1 ? line.targetFrequency : frequency * glide;
+        chunk.frequencyAt[i] = frequency;
     }
+    line.frequency = frequency;
+
+    float onFade = line.onFade;
+    for (int i = 0; i < n; ++i)
+    {
+        onFade = std::clamp (onFade + fadeStep, 0.0f, 1.0f);
+        chunk.fadeAt[i] = onFade;
+    }
+    line.onFade = onFade;
+
+    int32_t hold = line.hold;
+    const bool drone = line.lastPlay == playDrone;
+    for (int i = 0; i < n; ++i)
+    {
+        if (hold > 0 && --hold == 0 && ! drone)
+            letGo (line);
+        chunk.envelopeAt[i] = stepEnvelope (line);
+    }
+    line.hold = hold;
+
+    float twin = line.twinAmount, split = line.splitAmount;
+    if (chunk.rampsRun)
+    {
+        const float twinStep = chunk.twinOn ? smoothStep : -smoothStep;
+        const float splitStep = chunk.splitOn ? smoothStep : -smoothStep;
+        for (int i = 0; i < n; ++i)
+        {
+            twin = std::clamp (twin + twinStep, 0.0f, 1.0f);
+            split = std::clamp (split + splitStep, 0.0f, 1.0f);
+            chunk.twinAt[i] = twin;
+            chunk.splitAt[i] = split;
+        }
+    }
+    else
+    {
+        std::fill (chunk.twinAt, chunk.twinAt + n, twin);
+        std::fill (chunk.splitAt, chunk.splitAt + n, split);
+    }
+    line.twinAmount = twin;
+    line.splitAmount = split;
+
+    float character2 = line.character2;
+    const float char2Target = chunk.char2Target;
+    for (int i = 0; i < n; ++i)
+    {
+        if (character2 != char2Target)
+            smoothToward (character2, char2Target, smoothCoef);
+        chunk.character2At[i] = character2;
+    }
+    line.character2 = character2;
 }
 
 // The source into the chunk's two channels, then the filters.

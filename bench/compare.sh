@@ -61,6 +61,13 @@ for f in "${figures[@]}"; do
     printf '%-34s %12.1f %12.1f %8.2f %6.1f -> %-5.1f\n' "$label" "$b" "$w" "$(echo "$w / $b" | bc -l)" "$bw" "$ww"
 done
 
+# The small-block figure against the same build's 512-sample blocks.
+for side in base work; do
+    d=$(awk '{print $1}' "$scratch/$side-default patch" | median)
+    s=$(awk '{print $1}' "$scratch/$side-32-sample blocks" | median)
+    printf '%-34s %s %.2f\n' "32-sample blocks / 512, $side" "" "$(echo "$s / $d" | bc -l)"
+done
+
 if command -v valgrind >/dev/null; then
     printf '\n%-34s %12s %12s %8s\n' "instructions per sample (2 s)" "$rev" "work" "ratio"
     for f in "default patch|--preset 0" "stress patch|--preset 0 --stress" "$(echo "$slowest" | head -1 | sed 's/.*/preset &|--preset &/')"; do

@@ -180,7 +180,9 @@ TEST_F (MidiService, RandomSettingText)
         { "99999999999999|FIELD", "FIELD", 1.0f },
         { "-5|FIELD", "FIELD", 0.0f },
         { "abc|FIELD", "FIELD", 0.0f },
-        { " 40|FIELD", "FIELD", 0.0f },
+        { " 40|FIELD", "FIELD", 0.4f },
+        { " +7|TIME", "TIME", 0.07f },
+        { "- 7|TIME", "TIME", 0.0f },
         { "40%|FIELD", "FIELD", 0.4f },
         { "0|", "", 0.0f },
         { "50|  BOWL   SPACE  ", "BOWL SPACE", 0.5f },
@@ -194,6 +196,7 @@ TEST_F (MidiService, RandomSettingText)
         const auto setting = VornSarvelProcessor::parseRandomSetting (c.text);
         EXPECT_EQ (setting.parts.joinIntoString (" "), c.parts);
         EXPECT_FLOAT_EQ (setting.amount, c.amount);
+        EXPECT_EQ (setting.percent, juce::roundToInt (c.amount * 100.0f));
     }
 }
 

@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 
 using namespace vorn::sarvel;
-using vorn::sarvel::ui::HistoryPanel;
+using vorn::sarvel::HistoryNames;
 
 namespace
 {
@@ -46,7 +46,7 @@ protected:
     }
 
     int historySize() const { return processor.undoManager.getUndoDescriptions().size(); }
-    juce::String lastLabel() const { return HistoryPanel::labelOf (processor.undoManager.getUndoDescription()); }
+    juce::String lastLabel() const { return HistoryNames::labelOf (processor.undoManager.getUndoDescription()); }
 
     Values roll (juce::Random& random, juce::String& text)
     {
@@ -73,7 +73,7 @@ protected:
 TEST (HistoryNames, NameCarriesTheLabelAndTheTime)
 {
     const auto before = juce::Time::currentTimeMillis();
-    const auto name = HistoryPanel::name ("PRESET  Drops");
+    const auto name = HistoryNames::name ("PRESET  Drops");
     const auto after = juce::Time::currentTimeMillis();
 
     ASSERT_TRUE (name.startsWith ("PRESET  Drops"));
@@ -85,7 +85,7 @@ TEST (HistoryNames, NameCarriesTheLabelAndTheTime)
     EXPECT_GE (digits.getLargeIntValue(), before);
     EXPECT_LE (digits.getLargeIntValue(), after);
 
-    EXPECT_EQ (HistoryPanel::labelOf (name), "PRESET  Drops");
+    EXPECT_EQ (HistoryNames::labelOf (name), "PRESET  Drops");
 }
 
 TEST (HistoryNames, LabelOf)
@@ -103,7 +103,7 @@ TEST (HistoryNames, LabelOf)
         { "change", "change" }, // compared case-sensitively, not replaced
     };
     for (const auto& c : cases)
-        EXPECT_EQ (HistoryPanel::labelOf (c.name), c.label) << c.name;
+        EXPECT_EQ (HistoryNames::labelOf (c.name), c.label) << c.name;
 }
 
 TEST_F (Programs, MidiTargetNames)
@@ -288,7 +288,7 @@ TEST_F (Programs, HushSurvivesPresetsRollsAndUndo)
     Values quiet = processor.currentValues();
     quiet[(size_t) hush] = 0.0f;
     quiet[(size_t) root] = 100.0f;
-    processor.setValues (quiet, HistoryPanel::name ("RESET  ALL"));
+    processor.setValues (quiet, HistoryNames::name ("RESET  ALL"));
     EXPECT_EQ (processor.raw[(size_t) hush]->load(), 1.0f);
 
     ASSERT_TRUE (processor.undoManager.undo());
@@ -322,7 +322,7 @@ TEST_F (Programs, RollsKeepTheSoundBeforeTheSeriesAndTheOriginalViewStartsANewOn
 
     // The RANDOM dock's ORIGINAL switch, then an edit of the sound it shows.
     processor.lastRandom = processor.currentValues();
-    processor.setValues (*processor.valuesBeforeRandom, HistoryPanel::name ("ORIGINAL"));
+    processor.setValues (*processor.valuesBeforeRandom, HistoryNames::name ("ORIGINAL"));
     processor.comparing = true;
     EXPECT_EQ (lastLabel(), "ORIGINAL");
     expectValues (processor.currentValues(), original);
@@ -344,7 +344,7 @@ TEST_F (Programs, EveryWholeSoundMakesControllersPickUpAfresh)
     ASSERT_NE (processor.midiMap, nullptr);
     const int before = processor.midiMap->generation.load();
     processor.loadFactoryPreset (7);
-    processor.setValues (processor.currentValues(), HistoryPanel::name ("RESET  ALL")); // even when nothing moves
+    processor.setValues (processor.currentValues(), HistoryNames::name ("RESET  ALL")); // even when nothing moves
     EXPECT_EQ (processor.midiMap->generation.load(), before + 2);
 }
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 using namespace vorn::sarvel;
-using vorn::sarvel::ui::HistoryPanel;
+using vorn::sarvel::HistoryNames;
 
 namespace
 {
@@ -73,7 +73,7 @@ TEST (WholeSound, SetValuesTellsTheHostOfEveryMoveInAGestureAndNothingElse)
 
     HostLog log;
     processor.addListener (&log);
-    processor.setValues (values, HistoryPanel::name ("RESET  ALL"));
+    processor.setValues (values, HistoryNames::name ("RESET  ALL"));
     processor.removeListener (&log);
 
     std::vector<HostLog::Event> expected;
@@ -99,5 +99,5 @@ TEST (WholeSound, SetValuesTellsTheHostOfEveryMoveInAGestureAndNothingElse)
 
     EXPECT_EQ (processor.raw[(size_t) hush]->load(), 0.0f);
     EXPECT_EQ (processor.raw[(size_t) root]->load(), 8000.0f);
-    EXPECT_EQ (HistoryPanel::labelOf (processor.undoManager.getUndoDescription()), "RESET  ALL");
+    EXPECT_EQ (HistoryNames::labelOf (processor.undoManager.getUndoDescription()), "RESET  ALL");
 }

@@ -1,9 +1,9 @@
 #include "processor/HistoryNames.h"
 
-namespace vorn::sarvel::ui
+namespace vorn::sarvel
 {
 
-juce::String HistoryPanel::name (const juce::String& label)
+juce::String HistoryNames::name (const juce::String& label)
 {
     // Seconds x 1000 + microseconds / 1000 of the time of day: what the framework's millisecond clock
     // reads on this platform. Printed as a plain decimal integer.
@@ -11,10 +11,10 @@ juce::String HistoryPanel::name (const juce::String& label)
     return label + juce::String::charToString (separator) + juce::String (ms);
 }
 
-juce::String HistoryPanel::labelOf (const juce::String& name)
+juce::String HistoryNames::labelOf (const juce::String& name)
 {
     const auto label = name.upToFirstOccurrenceOf (juce::String::charToString (separator), false, false);
     return label.isEmpty() ? juce::String ("CHANGE") : label;
 }
 
-} // namespace vorn::sarvel::ui
+} // namespace vorn::sarvel

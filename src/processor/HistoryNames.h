@@ -2,14 +2,14 @@
 
 #include <juce_core/juce_core.h>
 
-namespace vorn::sarvel::ui
+namespace vorn::sarvel
 {
 
 // How undo transactions are named and shown. A name is the visible label, the unit separator U+001F and
 // the wall-clock time in milliseconds since 1970, so two steps with the same label stay apart and the
 // HISTORY list can show when each was made. Needs no interface code: the processor names its
-// transactions through it.
-class HistoryPanel
+// transactions through it, and the interface's HISTORY panel forwards to it.
+class HistoryNames
 {
 public:
     // The undo-step name for a label, stamped with the clock at the call.
@@ -22,4 +22,4 @@ public:
     static constexpr juce::juce_wchar separator = 0x1f;
 };
 
-} // namespace vorn::sarvel::ui
+} // namespace vorn::sarvel

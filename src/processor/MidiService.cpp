@@ -11,7 +11,7 @@
 
 using vorn::MidiMap;
 using namespace vorn::sarvel;
-using vorn::sarvel::ui::HistoryPanel;
+using vorn::sarvel::HistoryNames;
 
 namespace
 {
@@ -39,13 +39,21 @@ juce::String shortName (const juce::String& applicationName)
     return name.toUpperCase();
 }
 
-// Leading decimal digits, saturating at 100 (the most the amount can be); none reads 0.
+// A whole percent 0..100: leading blanks, a sign, then decimal digits up to the first other character
+// (none read 0).
 int leadingPercent (const juce::String& text)
 {
+    auto p = text.getCharPointer();
+    while (*p == ' ')
+        ++p;
+    const bool negative = *p == '-';
+    if (*p == '-' || *p == '+')
+        ++p;
+    // Saturating, so a long run of digits stays above 100 instead of wrapping.
     int n = 0;
-    for (auto p = text.getCharPointer(); p.isDigit();)
-        n = juce::jmin (100, n * 10 + (int) (p.getAndAdvance() - '0'));
-    return n;
+    while (p.isDigit())
+        n = juce::jmin (1000, n * 10 + (int) (p.getAndAdvance() - '0'));
+    return juce::jlimit (0, 100, negative ? -n : n);
 }
 
 } // namespace
@@ -70,7 +78,8 @@ VornSarvelProcessor::RandomSetting VornSarvelProcessor::parseRandomSetting (cons
         return setting;
     }
 
-    setting.amount = (float) leadingPercent (text.upToFirstOccurrenceOf ("|", false, false)) / 100.0f;
+    setting.percent = leadingPercent (text.upToFirstOccurrenceOf ("|", false, false));
+    setting.amount = (float) setting.percent / 100.0f;
     setting.parts.addTokens (text.fromFirstOccurrenceOf ("|", false, false), " ", "");
     setting.parts.removeEmptyStrings (true);
     return setting;
@@ -204,7 +213,7 @@ void VornSarvelProcessor::runMidi()
 
         case actionUndo:
             if (undoManager.canUndo())
-                report ("MIDI  |  UNDO  |  " + HistoryPanel::labelOf (undoManager.getUndoDescription()).toUpperCase());
+                report ("MIDI  |  UNDO  |  " + HistoryNames::labelOf (undoManager.getUndoDescription()).toUpperCase());
             else
                 report ("MIDI  |  NOTHING TO UNDO");
             undoManager.undo();
@@ -212,7 +221,7 @@ void VornSarvelProcessor::runMidi()
 
         case actionRedo:
             if (undoManager.canRedo())
-                report ("MIDI  |  REDO  |  " + HistoryPanel::labelOf (undoManager.getRedoDescription()).toUpperCase());
+                report ("MIDI  |  REDO  |  " + HistoryNames::labelOf (undoManager.getRedoDescription()).toUpperCase());
             else
                 report ("MIDI  |  NOTHING TO REDO");
             undoManager.redo();

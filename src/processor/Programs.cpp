@@ -6,7 +6,7 @@
 #include <cmath>
 
 using namespace vorn::sarvel;
-using vorn::sarvel::ui::HistoryPanel;
+using vorn::sarvel::HistoryNames;
 
 namespace
 {
@@ -68,7 +68,7 @@ void VornSarvelProcessor::applyRandom (const ValueArray& newValues, const juce::
     if (! valuesBeforeRandom.has_value() || comparing)
         valuesBeforeRandom = currentValues();
 
-    setValues (newValues, HistoryPanel::name ("RANDOM  " + text));
+    setValues (newValues, HistoryNames::name ("RANDOM  " + text));
     lastRandom = newValues;
     comparing = false;
 }
@@ -83,7 +83,7 @@ void VornSarvelProcessor::loadFactoryPreset (int index)
     const Material before{ presetName, program, factory };
 
     const auto start = getPresetValues (preset);
-    setValues (start, HistoryPanel::name ("PRESET  " + preset.name));
+    setValues (start, HistoryNames::name ("PRESET  " + preset.name));
     clearStepLocks (-1);
 
     presetName = preset.name;

@@ -12,7 +12,7 @@
 
 using namespace vorn::sarvel;
 using namespace vorn::state;
-using vorn::sarvel::ui::HistoryPanel;
+using vorn::sarvel::HistoryNames;
 
 namespace
 {
@@ -136,7 +136,7 @@ bool VornSarvelProcessor::loadUserPreset (const juce::File& file)
     const auto name = vorn::files::nameWithoutExtension (file);
     const Material before{ presetName, program, factory };
 
-    setValues (loaded, HistoryPanel::name ("PRESET  " + name));
+    setValues (loaded, HistoryNames::name ("PRESET  " + name));
 
     clearStepLocks (-1);
     const auto fileLocks = tree.getChildWithName (locksType);

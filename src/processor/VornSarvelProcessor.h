@@ -163,11 +163,13 @@ public:
 
     // The RANDOM dock's state as the editor keeps it under its settings key "random": the amount in percent,
     // "|", then the ticked part names separated by single blanks. Without "|" the defaults: 60 % of FIELD,
-    // LINES, SHAPE and FILTER.
+    // LINES, SHAPE and FILTER. The amount may start with blanks and a sign; its digits are read up to the
+    // first other character (none give 0) and the number is held to 0..100.
     struct RandomSetting
     {
         juce::StringArray parts;
-        float amount = 0.6f; // 0..1
+        int percent = 60;    // 0..100
+        float amount = 0.6f; // percent / 100
     };
     static RandomSetting parseRandomSetting (const juce::String& text);
 

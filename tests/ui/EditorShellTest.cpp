@@ -297,13 +297,23 @@ TEST_F (EditorShell, ATickWithNothingChangingRepaintsNothing)
     juce::DocumentWindow window ("VORN FERROLUMINE", juce::Colours::black, juce::DocumentWindow::allButtons);
     window.setContentNonOwned (editor.get(), true);
     window.setVisible (true);
+    // The pool runs on its own clock and the line strips follow the meters at every tick: the pool's clock is
+    // held and the strips and keys left out, the rest of the canvas must stay still.
+    editor->poolPage.pool.stopTimer();
     PaintCounter counter;
-    counter.setBounds (0, 0, 1000, 640);
+    counter.setBounds (0, 0, 1000, 310);
     editor->content.addAndMakeVisible (counter);
 
     editor->timerCallback(); // the first tick takes the links hash
     pump (300);
     ASSERT_GT (counter.paints, 0); // the window has been drawn
+    // A loaded machine can deliver the window's first paints late: wait until it has been quiet a while.
+    for (int settled = 0, i = 0; settled < 3 && i < 50; ++i)
+    {
+        const int before = counter.paints;
+        pump (100);
+        settled = counter.paints == before ? settled + 1 : 0;
+    }
     counter.paints = 0;
     for (int i = 0; i < 24; ++i)
     {

@@ -131,11 +131,19 @@ TEST_F (FieldViews, TheLatticeDrawsItsMarksAndTheLitLines)
     EXPECT_TRUE (sameColour (lit.getPixelAt (x440, 120), palette().accent));
     EXPECT_TRUE (sameColour (lit.getPixelAt (x440, 104), marked.getPixelAt (x440, 104)));
 
-    // Line E's top (y 150) lies below the baseline (y 140): it draws nothing, not even its letter.
+    // Line E's top (y 150) lies below the baseline (y 140): no bar, but its letter still marks where it sounds.
     set (lineIndex (4, LineParam::on), 1.0f);
     processor.engine.meters.lines[4].hz.store (2000.0f);
     processor.engine.meters.lines[4].envelope.store (1.0f);
-    EXPECT_TRUE (vorn::test::samePixels (render (lattice), lit));
+    const auto withE = render (lattice);
+    const int x2k = (int) ui::Lattice::xOf (2000.0, 952);
+    EXPECT_TRUE (sameColour (withE.getPixelAt (x2k, 139), lit.getPixelAt (x2k, 139))); // no bar
+    const auto letter = juce::Rectangle<int> (x2k + 4, 148, 30, 12);
+    int changed = 0;
+    for (int y = letter.getY(); y < letter.getBottom(); ++y)
+        for (int x = letter.getX(); x < letter.getRight(); ++x)
+            changed += withE.getPixelAt (x, y) != lit.getPixelAt (x, y) ? 1 : 0;
+    EXPECT_GT (changed, 4);
 }
 
 TEST_F (FieldViews, GridLabelsStayLegible)

@@ -12,7 +12,7 @@ using namespace vorn::sarvel::ui;
 class SectionTest : public ControlsRig
 {
 protected:
-    juce::String lastStepLabel() const { return HistoryPanel::labelOf (processor->undoManager.getUndoDescription()); }
+    juce::String lastStepLabel() const { return HistoryNames::labelOf (processor->undoManager.getUndoDescription()); }
 
     // Moves every index off its default (or leaves it at the far end of its range when that is the default).
     void moveOffDefault (int index)

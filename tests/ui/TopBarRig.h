@@ -83,5 +83,19 @@ struct CanvasPaintCounter : public juce::Component
 {
     CanvasPaintCounter() { setInterceptsMouseClicks (false, false); }
     void paint (juce::Graphics&) override { ++paints; }
+
+    // Runs the message loop until this area has gone unpainted for 300 ms (5 s at most): a window that
+    // was just shown, or one an earlier test closed above it, can bring an expose a while later.
+    void settle()
+    {
+        for (int quiet = 0, i = 0; quiet < 3 && i < 50; ++i)
+        {
+            const int before = paints;
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
+            quiet = paints == before ? quiet + 1 : 0;
+        }
+        paints = 0;
+    }
+
     int paints = 0;
 };

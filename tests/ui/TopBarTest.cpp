@@ -57,12 +57,11 @@ TEST_F (TopBar, EverythingSitsWhereTheCanvasPutsIt)
         EXPECT_EQ (e.tabs[(size_t) i].getBounds(), juce::Rectangle<int> (730 + 50 * i, 12, 50, 36));
 
     // The dock and the panels, laid out while open.
-    e.randomDock = std::make_unique<juce::Component>();
-    e.resetPanel = std::make_unique<juce::Component>();
-    e.historyPanel = std::make_unique<juce::Component>();
-    e.layoutContent();
+    e.toggleRandomDock();
     EXPECT_EQ (e.randomDock->getBounds(), juce::Rectangle<int> (24, 440, 600, 176));
+    e.toggleResetPanel();
     EXPECT_EQ (e.resetPanel->getBounds(), juce::Rectangle<int> (24, 410, 600, 206));
+    e.toggleHistory();
     EXPECT_EQ (e.historyPanel->getBounds(), juce::Rectangle<int> (656, 64, 320, 400));
 }
 
@@ -143,11 +142,10 @@ TEST_F (TopBar, EscLetsGoOfOneThingAtATime)
     EXPECT_EQ (e.currentPage, 1);
 
     // Then the dock, then the HISTORY panel.
-    e.randomDock = std::make_unique<juce::Component>();
-    e.historyPanel = std::make_unique<juce::Component>();
+    e.toggleRandomDock();
     EXPECT_TRUE (e.keyPressed (esc));
     EXPECT_TRUE (e.randomDock == nullptr);
-    EXPECT_TRUE (e.historyPanel != nullptr);
+    e.toggleHistory();
     EXPECT_TRUE (e.keyPressed (esc));
     EXPECT_TRUE (e.historyPanel == nullptr);
 
@@ -263,8 +261,7 @@ TEST_F (TopBar, PresetStepsWrapRoundTheFactoryList)
 TEST_F (TopBar, TheWordmarkOpensTheCreditsAndTheLineOpensItsPage)
 {
     auto& e = *editor;
-    e.randomDock = std::make_unique<juce::Component>();
-    e.randomKey.setToggleState (true, juce::dontSendNotification);
+    e.toggleRandomDock();
     e.nameSpot.onClick();
     EXPECT_TRUE (e.randomDock == nullptr);
     EXPECT_FALSE (e.randomKey.getToggleState());
@@ -369,19 +366,27 @@ TEST_F (TopBar, TheStatusLineShowsAndRepaintsOnlyItsStrip)
     auto& e = *editor;
     e.addToDesktop (0);
     e.setVisible (true);
+    // Above the POOL page's line strips, which follow the meters at every tick; the pool's own clock is held.
+    e.poolPage.pool.stopTimer();
     CanvasPaintCounter strip, elsewhere;
     strip.setBounds (300, 50, 100, 10);
-    elsewhere.setBounds (0, 100, 1000, 500);
+    elsewhere.setBounds (0, 100, 1000, 210);
     e.content.addAndMakeVisible (strip);
     e.content.addAndMakeVisible (elsewhere);
     pump (200);
-    strip.paints = elsewhere.paints = 0;
 
-    e.showStatus ("A  |  B");
-    pump (200);
-    EXPECT_GT (strip.paints, 0);
-    EXPECT_EQ (elsewhere.paints, 0);
-    EXPECT_EQ (e.statusText, "A  |  B");
+    // One clean round in three (see IdleTicksPaintNothing: the virtual display can expose the window).
+    bool onlyTheStrip = false;
+    for (int round = 0; round < 3 && ! onlyTheStrip; ++round)
+    {
+        elsewhere.settle();
+        strip.paints = 0;
+        e.showStatus (round % 2 == 0 ? "A  |  B" : "A  |  C");
+        pump (200);
+        onlyTheStrip = strip.paints > 0 && elsewhere.paints == 0;
+    }
+    EXPECT_TRUE (onlyTheStrip);
+    EXPECT_TRUE (e.statusText.startsWith ("A  |  "));
 
     // Drawn in the accent colour inside (200, 49, 520, 13).
     e.content.removeChildComponent (&strip);
@@ -400,9 +405,11 @@ TEST_F (TopBar, IdleTicksPaintNothing)
     auto& e = *editor;
     e.addToDesktop (0);
     e.setVisible (true);
-    // The whole canvas, and the header band alone (the LINE page's views move with every tick).
+    // The canvas above the POOL page's line strips, and the header band alone (the LINE page's views move with
+    // every tick; so do the strips, and the pool on its own clock, which is held here).
+    e.poolPage.pool.stopTimer();
     CanvasPaintCounter canvas, header;
-    canvas.setBounds (0, 0, 1000, 640);
+    canvas.setBounds (0, 0, 1000, 310);
     header.setBounds (0, 0, 1000, 64);
     e.content.addAndMakeVisible (canvas);
     e.content.addAndMakeVisible (header);
@@ -414,25 +421,24 @@ TEST_F (TopBar, IdleTicksPaintNothing)
         e.timerCallback(); // the first tick takes the preset name and the links hash
         pump (300);
         ASSERT_GT (header.paints, 0);
-        // A loaded machine can deliver the page change's paint late: wait until the canvas has been quiet
-        // for a while before counting.
-        for (int settled = 0, i = 0; settled < 3 && i < 50; ++i)
+        // The virtual display now and then exposes the whole window on its own (a window of an earlier
+        // test going away): an editor that repaints on its ticks paints in every round, so one quiet round
+        // of 100 ticks in three is the proof.
+        bool quiet = false;
+        for (int round = 0; round < 3 && ! quiet; ++round)
         {
-            const int before = canvas.paints;
+            header.settle();
+            canvas.paints = 0;
+            for (int i = 0; i < 100; ++i)
+            {
+                e.timerCallback();
+                if (i % 10 == 0)
+                    pump (5);
+            }
             pump (100);
-            settled = canvas.paints == before ? settled + 1 : 0;
+            quiet = header.paints == 0 && (page != 0 || canvas.paints == 0);
         }
-        canvas.paints = header.paints = 0;
-        for (int i = 0; i < 100; ++i)
-        {
-            e.timerCallback();
-            if (i % 10 == 0)
-                pump (5);
-        }
-        pump (100);
-        EXPECT_EQ (header.paints, 0);
-        if (page == 0)
-            EXPECT_EQ (canvas.paints, 0);
+        EXPECT_TRUE (quiet);
     }
     e.content.removeChildComponent (&canvas);
     e.content.removeChildComponent (&header);

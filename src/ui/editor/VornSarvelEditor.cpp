@@ -220,6 +220,9 @@ void VornSarvelEditor::timerCallback()
         presetKey.repaint();
     }
 
+    if (randomDock != nullptr)
+        randomDock->setOriginal (processorRef.valuesBeforeRandom.has_value(), processorRef.comparing);
+
     pages()[(size_t) juce::jlimit (0, 4, currentPage)]->refresh();
 
     const bool hushed = processorRef.engine.meters.hushed.load (std::memory_order_relaxed) ||
@@ -235,7 +238,13 @@ void VornSarvelEditor::timerCallback()
         stopKey.repaint();
     }
 
-    if (processorRef.randomRequested)
+    if (processorRef.randomRequested && randomDock != nullptr)
+    {
+        // With the dock open it rolls what the dock shows.
+        processorRef.randomRequested = false;
+        randomDock->roll();
+    }
+    else if (processorRef.randomRequested)
     {
         processorRef.randomRequested = false;
         const auto setting = VornSarvelProcessor::parseRandomSetting (

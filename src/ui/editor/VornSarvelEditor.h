@@ -3,6 +3,8 @@
 #include "processor/SafeFiles.h"
 #include "processor/VornSarvelProcessor.h"
 #include "ui/credits/Credits.h"
+#include "ui/editor/HistoryPanel.h"
+#include "ui/editor/RandomDock.h"
 #include "ui/editor/pages/FieldPage.h"
 #include "ui/editor/pages/LinePage.h"
 #include "ui/editor/pages/MotionPage.h"
@@ -123,11 +125,10 @@ public:
     vorn::sarvel::ui::Learnable<vorn::sarvel::ui::IconKey> redoKey;
     vorn::sarvel::ui::Learnable<vorn::sarvel::ui::IconKey> historyKey;
     vorn::sarvel::ui::Learnable<vorn::sarvel::ui::IconKey> resetKey;
-    // The open RANDOM dock, RESET panel and HISTORY panel, null while closed (plain components until the
-    // panels' own classes take these places).
-    std::unique_ptr<juce::Component> randomDock;
-    std::unique_ptr<juce::Component> resetPanel;
-    std::unique_ptr<juce::Component> historyPanel;
+    // The open RANDOM dock, RESET panel and HISTORY panel, null while closed.
+    std::unique_ptr<vorn::sarvel::ui::RandomDock> randomDock;
+    std::unique_ptr<vorn::sarvel::ui::RandomDock> resetPanel;
+    std::unique_ptr<vorn::sarvel::ui::HistoryPanel> historyPanel;
     juce::TooltipWindow tooltipWindow{ nullptr, 650 };
     vorn::thanks::NameSpot nameSpot;
     vorn::thanks::Page thanksPage{ "VORN FERROLUMINE" };

@@ -175,18 +175,18 @@ void Lattice::paint (juce::Graphics& g)
             continue;
         const auto& meter = meters.lines[line];
         const float yt = 94.0f + 14.0f * (float) line;
-        // A line with no room above the baseline draws nothing, its letter included: drawn lower down, the
-        // letter would sit on the frequency labels or past the panel.
-        if (yt >= yb)
-            continue;
         const float envelope = meter.envelope.load();
         const float alpha = juce::jlimit (0.0f, 1.0f, std::isfinite (envelope) ? envelope + 0.3f : 1.0f);
         const float hz = meter.hz.load();
         const float beatHz = meter.beatHz.load();
         const float lx = x (hz);
 
-        g.setColour (palette.accent.withAlpha (alpha));
-        g.fillRect (lx - 1.5f, yt, 3.0f, yb - yt);
+        // A line whose top lies below the baseline has no bar, but its letter still says where it sounds.
+        if (yt < yb)
+        {
+            g.setColour (palette.accent.withAlpha (alpha));
+            g.fillRect (lx - 1.5f, yt, 3.0f, yb - yt);
+        }
         if (beatHz > 0.0f && yb - yt > 10.0f)
         {
             g.setColour (palette.accent.withAlpha (alpha / 2.0f));

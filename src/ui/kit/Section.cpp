@@ -282,7 +282,7 @@ void Section::menuResult (int id, bool wasOn)
         return;
     }
 
-    processor.setValues (values, HistoryPanel::name (label));
+    processor.setValues (values, HistoryNames::name (label));
 }
 
 void collectParams (const juce::Component& component, std::vector<int>& list)

@@ -8,6 +8,9 @@
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <algorithm>
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 #include <cmath>
 
 namespace vorn
@@ -96,6 +99,39 @@ VORN_INLINE void dispersionGroup (float* rings, int first, const int* now, const
         }
     }
 }
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+// The same stages two samples at a time in AVX2's eight lanes, the four springs of one sample in the low
+// half and of the next in the high half: where the allpasses' delay is at least two samples, the second
+// sample of a pair reads only slots that samples before the pair wrote. The same multiplies, adds and
+// subtractions in the same order, so the same numbers as dispersionGroup. Called only while
+// lanes::wide () holds.
+template <int group>
+VORN_WIDE_LANES void dispersionPairs (float* rings, int first, const int* now, const int* then, int count) noexcept
+{
+    const __m256 g = _mm256_set1_ps (0.6f);
+    int i = 0;
+    for (; i + 1 < count; i += 2)
+    {
+        const float* entering = rings + first * ringSize;
+        const int now0 = now[i], now1 = now[i + 1], then0 = then[i], then1 = then[i + 1];
+        __m256 x = _mm256_set_m128 (_mm_loadu_ps (entering + now1), _mm_loadu_ps (entering + now0));
+        __m256 earlierIn = _mm256_set_m128 (_mm_loadu_ps (entering + then1), _mm_loadu_ps (entering + then0));
+        for (int stage = 0; stage < group; ++stage)
+        {
+            float* leaving = rings + (first + stage + 1) * ringSize;
+            const __m256 earlierOut = _mm256_set_m128 (_mm_loadu_ps (leaving + then1), _mm_loadu_ps (leaving + then0));
+            x = _mm256_sub_ps (_mm256_add_ps (earlierIn, _mm256_mul_ps (g, earlierOut)), _mm256_mul_ps (g, x));
+            earlierIn = earlierOut;
+            _mm_storeu_ps (leaving + now0, _mm256_castps256_ps128 (x));
+            _mm_storeu_ps (leaving + now1, _mm256_extractf128_ps (x, 1));
+        }
+    }
+    if (i < count)
+        dispersionGroup<group> (rings, first, now + i, then + i, count - i);
+}
+#define VORN_SPRING_PAIRS 1
+#endif
 
 // The drip's sixteen first-order allpasses, y = 0.55 x + x[n-1] - 0.55 y[n-1], over a run. The
 // run is swept diagonally: step t works stage c on sample t - c, so the sixteen stages of one step
@@ -347,11 +383,22 @@ struct SpaceReverb::SpringPass
     {
         constexpr int group = 8;
         static_assert (springStages % group == 0);
+#ifdef VORN_SPRING_PAIRS
+        if (delay >= 2 && lanes::wide())
+        {
+            for (int first = 0; first < springStages; first += group)
+                dispersionPairs<group> (rings, first, now, then, count);
+            return;
+        }
+#endif
         for (int first = 0; first < springStages; first += group)
             dispersionGroup<group> (rings, first, now, then, count);
     }
 
-    const float* chirped() const noexcept { return rings + springStages * ringSize; }
+    const float* chirped() const noexcept
+    {
+        return rings + springStages * ringSize;
+    }
 
     // Damped, decaying and softly clipped, each spring's chirp goes back into its line.
     VORN_INLINE void returnToSprings (int count) noexcept

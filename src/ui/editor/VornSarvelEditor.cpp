@@ -214,6 +214,12 @@ void VornSarvelEditor::timerCallback()
     if (juce::JUCEApplicationBase::isStandaloneApp())
         fitStandaloneWindow();
 
+    // A window that is shown or activated keeps the keyboard focus itself, and none of its keys would reach
+    // the shortcuts until something inside was clicked: hand the focus down to the editor.
+    if (auto* top = getTopLevelComponent();
+        top != this && isShowing() && juce::Component::getCurrentlyFocusedComponent() == top)
+        grabKeyboardFocus();
+
     if (processorRef.presetName != presetKey.getButtonText())
     {
         presetKey.setButtonText (processorRef.presetName);

@@ -201,3 +201,28 @@ TEST_F (ReviewPanelClicks, ReturnAndEscReachThePanelsAfterClicksOnThem)
     pump (100);
     EXPECT_TRUE (e.historyPanel == nullptr);
 }
+
+// Return with the focus on the editor itself (the window system can hand it back there after a click in
+// the dock) still rolls or resets in the open dock, and nothing without one.
+TEST_F (ReviewPanels, ReturnOnTheEditorActsInTheOpenDock)
+{
+    auto& e = *editor;
+    clearHistory();
+    EXPECT_FALSE (e.keyPressed (juce::KeyPress (juce::KeyPress::returnKey)));
+    EXPECT_TRUE (labels().isEmpty());
+
+    e.toggleRandomDock();
+    ASSERT_TRUE (e.randomDock != nullptr);
+    EXPECT_TRUE (e.keyPressed (juce::KeyPress (juce::KeyPress::returnKey)));
+    ASSERT_EQ (labels().size(), 1);
+    EXPECT_TRUE (labels()[0].startsWith ("RANDOM  "));
+    EXPECT_FALSE (e.keyPressed (juce::KeyPress (juce::KeyPress::returnKey, juce::ModifierKeys::shiftModifier, 0)));
+    EXPECT_EQ (labels().size(), 1);
+    e.toggleRandomDock();
+
+    e.toggleResetPanel();
+    ASSERT_TRUE (e.resetPanel != nullptr);
+    EXPECT_TRUE (e.keyPressed (juce::KeyPress (juce::KeyPress::returnKey)));
+    EXPECT_EQ (labels().size(), 2);
+    e.toggleResetPanel();
+}

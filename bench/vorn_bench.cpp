@@ -6,6 +6,13 @@
 #include "LongRender.h"
 #include "OfflineRender.h"
 
+// An instrument from before the engine had two builds of its hot loops (bench/build-base.sh builds one
+// with these tools) has only the one, and --narrow changes nothing there.
+#if __has_include("engine/Lanes.h")
+#include "engine/Lanes.h"
+#define VORN_BENCH_LANES 1
+#endif
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -22,23 +29,26 @@ constexpr double rate = 48000.0;
 // CPU time of the calling thread, so other load on the machine does not count against the instrument.
 double threadSeconds()
 {
-    timespec ts {};
+    timespec ts{};
     clock_gettime (CLOCK_THREAD_CPUTIME_ID, &ts);
     return (double) ts.tv_sec + 1.0e-9 * (double) ts.tv_nsec;
 }
 
 int fail (const char* message, const char* value)
 {
-    std::fprintf (stderr, "vorn_bench: %s%s\n"
-                          "usage: vorn_bench [--seconds S] [--block N] [--preset N]... [--stress] [--set id=value]...\n"
-                          "       vorn_bench --long MINUTES\n"
-                          "  --seconds S     audio rendered per preset (default 20)\n"
-                          "  --block N       samples per host block, 1..8192 (default 512)\n"
-                          "  --preset N      a factory preset number; repeatable (default: every preset)\n"
-                          "  --stress        the stress patch on top of the preset, before any --set\n"
-                          "  --set id=value  a parameter in its real units, after the preset; repeatable\n"
-                          "  --long MINUTES  the long render of a dense patch and its checks (60 for an hour)\n",
-                  message, value);
+    std::fprintf (
+        stderr,
+        "vorn_bench: %s%s\n"
+        "usage: vorn_bench [--seconds S] [--block N] [--preset N]... [--stress] [--narrow] [--set id=value]...\n"
+        "       vorn_bench --long MINUTES\n"
+        "  --seconds S     audio rendered per preset (default 20)\n"
+        "  --block N       samples per host block, 1..8192 (default 512)\n"
+        "  --preset N      a factory preset number; repeatable (default: every preset)\n"
+        "  --stress        the stress patch on top of the preset, before any --set\n"
+        "  --narrow        the SSE2 build of the engine's hot loops even where AVX2 runs\n"
+        "  --set id=value  a parameter in its real units, after the preset; repeatable\n"
+        "  --long MINUTES  the long render of a dense patch and its checks (60 for an hour)\n",
+        message, value);
     return 2;
 }
 
@@ -57,8 +67,8 @@ std::vector<std::pair<int, float>> stressPatch()
     for (int line = 0; line < sarvel::numLines; ++line)
         sets.emplace_back (sarvel::lineIndex (line, sarvel::LineParam::on), 1.0f);
     const std::pair<const char*, float> named[] = {
-        { "bowl_on", 1.0f },  { "bowl_modes", 16.0f }, { "bowl_doublet", 0.3f }, { "space_on", 1.0f },
-        { "space_type", 3.0f }, { "echo_on", 1.0f },   { "break_on", 1.0f },     { "eq_on", 1.0f },
+        { "bowl_on", 1.0f },    { "bowl_modes", 16.0f }, { "bowl_doublet", 0.3f }, { "space_on", 1.0f },
+        { "space_type", 3.0f }, { "echo_on", 1.0f },     { "break_on", 1.0f },     { "eq_on", 1.0f },
     };
     for (const auto& [id, value] : named)
         sets.emplace_back (tools::findParameter (id), value);
@@ -126,6 +136,13 @@ int main (int argc, char* argv[])
         if (std::strcmp (argv[i], "--stress") == 0)
         {
             stress = true;
+            continue;
+        }
+        if (std::strcmp (argv[i], "--narrow") == 0)
+        {
+#ifdef VORN_BENCH_LANES
+            vorn::lanes::allowWide (false);
+#endif
             continue;
         }
         if (i + 1 >= argc)

@@ -2,6 +2,7 @@
 
 #include "catalogue/SarvelParams.h"
 #include "engine/EngineDsp.h"
+#include "engine/Lanes.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -117,14 +118,14 @@ BowlMode Bowl::getMode (int j) const noexcept
 
 bool Bowl::offerStrike (const float* values, int line, float velocity) noexcept
 {
-    if (line < 0 || line >= numLines || !readBool (values[bowl_on]))
+    if (line < 0 || line >= numLines || ! readBool (values[bowl_on]))
         return false;
     const float send = values[a_bowl_send + line];
-    if (!(send > 0.0f) || !readBool (values[lineIndex (line, on)]))
+    if (! (send > 0.0f) || ! readBool (values[lineIndex (line, on)]))
         return false;
 
     float amount = 2.0f * send * velocity * values[lineIndex (line, level)];
-    if (!std::isfinite (amount))
+    if (! std::isfinite (amount))
         amount = 0.0f;
 
     bool taken = false;
@@ -144,6 +145,34 @@ bool Bowl::offerStrike (const float* values, int line, float velocity) noexcept
     return taken;
 }
 
+namespace
+{
+
+// While a free fundamental moves, a resonator keeps its amplitude sqrt (Q) / sin w across the change of
+// coefficients, and never raises it.
+void keepAmplitude (float& s1, float& s2, double oldA, double oldB, double newA, double newB, double oldSin,
+                    double newSin) noexcept
+{
+    if (! (newSin > 0.0 && oldSin > 0.0))
+        return;
+    const double a = s1, b = s2;
+    const double qOld = a * a - oldA * a * b + oldB * b * b;
+    const double qNew = a * a - newA * a * b + newB * b * b;
+    if (qOld > 0.0 && qNew > 0.0)
+    {
+        const double scale = std::sqrt (qOld / qNew) * newSin / oldSin;
+        if (scale < 1.0)
+        {
+            s1 = (float) (a * scale);
+            s2 = (float) (b * scale);
+        }
+    }
+}
+
+constexpr double pi = 3.141592653589793;
+
+} // namespace
+
 void Bowl::process (const float* values, double rootHz, const float* input, float bowEnergy, float* dryLeft,
                     float* dryRight, float* spaceLeft, float* spaceRight, int n) noexcept
 {
@@ -151,31 +180,58 @@ void Bowl::process (const float* values, double rootHz, const float* input, floa
         return;
 
     juce::ScopedNoDenormals noDenormals;
-    const double sr = bowlRate;
-    constexpr double pi = 3.141592653589793;
 
     // On/off fade, a one-pole step per run of about 20 ms.
     const bool isOn = readBool (values[bowl_on]);
-    bowlFade += ((isOn ? 1.0f : 0.0f) - bowlFade) * (float) std::min (1.0, n / (0.02 * sr));
-    if (!isOn && bowlFade <= 0.0001f)
+    bowlFade += ((isOn ? 1.0f : 0.0f) - bowlFade) * (float) std::min (1.0, n / (0.02 * bowlRate));
+    if (! isOn && bowlFade <= 0.0001f)
     {
         bowlReset = true; // the modes keep ringing where they were for when BOWL comes back
         return;
     }
 
-    const int set = readInt (values[ratio_set]);
-    const int body = readInt (values[bowl_body]);
     const int nm = std::clamp (readInt (values[bowl_modes]), 1, maxModes);
+    const Glide glide = glideFundamental (values, rootHz, n);
+
+    // Modes above nm that still ring are fading out after MODES was lowered.
+    int ac = nm;
+    for (int j = nm; j < maxModes; ++j)
+        if (modes.ringing[j] && modes.fade[j] > 0.0f)
+            ac = j + 1;
+
+    armStrikes (values);
+    tuneModes (values, nm, ac, glide, n);
+    renderRun (values, input, bowEnergy, nm, ac, dryLeft, dryRight, spaceLeft, spaceRight, n);
+
+    if (glide.spreadChanged)
+    {
+        std::copy (modes.panTargetLeft, modes.panTargetLeft + maxModes, modes.panLeft);
+        std::copy (modes.panTargetRight, modes.panTargetRight + maxModes, modes.panRight);
+    }
+    gongGlide *= std::exp (-(float) n / (0.4f * (float) bowlRate));
+
+    // The resonators are stable and their inputs finite; should a state ever overflow all the
+    // same, that mode starts again silent rather than ringing on as inf.
+    const auto& m = modes;
+    for (int j = 0; j < ac; ++j)
+        if (! (std::isfinite (m.y1[j]) && std::isfinite (m.y2[j]) && std::isfinite (m.z1[j]) &&
+               std::isfinite (m.z2[j])))
+            resetMode (j);
+}
+
+// The fundamental's glide and SPREAD's: a free fundamental glides over about 20 ms; a tuned one follows
+// the root, which glides by itself.
+Bowl::Glide Bowl::glideFundamental (const float* values, double rootHz, int n) noexcept
+{
+    const double sr = bowlRate;
+    const int set = readInt (values[ratio_set]);
     const bool tuned = readBool (values[bowl_tuned]);
 
     double target = tuned ? rootHz * getRatio (set, readInt (values[bowl_ratio])) : (double) values[bowl_hz];
-    if (!std::isfinite (target))
+    if (! std::isfinite (target))
         target = 0.0;
 
-    // Glides: a free fundamental glides over about 20 ms; a tuned one follows the root, which
-    // glides by itself.
-    bool moved = false;
-    bool spreadChanged = false;
+    Glide glide;
     const float spreadTarget = setting (values, bowl_spread);
     if (bowlReset)
     {
@@ -186,7 +242,7 @@ void Bowl::process (const float* values, double rootHz, const float* input, floa
     else
     {
         const double before = bowlFrequency;
-        if (tuned || !(target > 0.0 && bowlFrequency > 0.0))
+        if (tuned || ! (target > 0.0 && bowlFrequency > 0.0))
         {
             bowlFrequency = target;
         }
@@ -197,7 +253,7 @@ void Bowl::process (const float* values, double rootHz, const float* input, floa
                 f = target;
             bowlFrequency = f;
         }
-        moved = !tuned && bowlFrequency != before;
+        glide.moved = ! tuned && bowlFrequency != before;
 
         const float spreadBefore = bowlSpread;
         if (bowlSpread != spreadTarget)
@@ -206,15 +262,30 @@ void Bowl::process (const float* values, double rootHz, const float* input, floa
             if (std::abs (spreadTarget - bowlSpread) <= 0.00001f)
                 bowlSpread = spreadTarget;
         }
-        spreadChanged = bowlSpread != spreadBefore;
+        glide.spreadChanged = bowlSpread != spreadBefore;
     }
     bowlReset = false;
+    return glide;
+}
 
-    // Modes above nm that still ring are fading out after MODES was lowered.
-    int ac = nm;
-    for (int j = nm; j < maxModes; ++j)
-        if (modes.ringing[j] && modes.fade[j] > 0.0f)
-            ac = j + 1;
+// Strike pulse: 6 ms of soft felt down to 0.15 ms of steel, given to the strikes that wait for it.
+void Bowl::armStrikes (const float* values) noexcept
+{
+    int pulse =
+        (int) (bowlRate * 0.006 * std::pow (0.025, (double) std::clamp (setting (values, bowl_hammer), 0.0f, 1.0f)));
+    if (pulse < 3)
+        pulse = 2;
+    for (auto& s : strikes)
+        if (s.remaining < 0)
+            s.length = s.remaining = pulse;
+}
+
+// Each sounding mode's resonators, gains and pan for the run; modes past the active ones start silent.
+void Bowl::tuneModes (const float* values, int nm, int ac, const Glide& glide, int n) noexcept
+{
+    const double sr = bowlRate;
+    const int set = readInt (values[ratio_set]);
+    const int body = readInt (values[bowl_body]);
 
     double p[maxModes];
     if (body == fieldBody)
@@ -230,14 +301,6 @@ void Bowl::process (const float* values, double rootHz, const float* input, floa
     // A struck gong starts 3 % flat and rises to pitch.
     const double gamma = body == gongBody ? 1.0 - 0.03 * (double) gongGlide : 1.0;
 
-    // Strike pulse: 6 ms of soft felt down to 0.15 ms of steel.
-    int pulse = (int) (sr * 0.006 * std::pow (0.025, (double) std::clamp (setting (values, bowl_hammer), 0.0f, 1.0f)));
-    if (pulse < 3)
-        pulse = 2;
-    for (auto& s : strikes)
-        if (s.remaining < 0)
-            s.length = s.remaining = pulse;
-
     const double damp = setting (values, bowl_damp);
     const double bright = setting (values, bowl_bright);
     const double doublet = setting (values, bowl_doublet);
@@ -248,7 +311,7 @@ void Bowl::process (const float* values, double rootHz, const float* input, floa
     for (int j = 0; j < nm; ++j)
     {
         const double f = p[j] * bowlFrequency * gamma;
-        if (!(f > 15.0 && f < limitHz))
+        if (! (f > 15.0 && f < limitHz))
         {
             m.ringing[j] = false;
             continue;
@@ -270,30 +333,10 @@ void Bowl::process (const float* values, double rootHz, const float* input, floa
         m.sin1[j] = (float) std::sin (w1);
         m.sin2[j] = (float) std::sin (w2);
 
-        // While a free fundamental moves, keep each resonator's amplitude sqrt (Q) / sin w across
-        // the change of coefficients, and never raise it.
-        if (moved && oldSin1 > 0.0)
+        if (glide.moved && oldSin1 > 0.0)
         {
-            auto keep = [] (float& s1, float& s2, double oldA, double oldBB, double newA, double newB, double oldSin,
-                            double newSin)
-            {
-                if (!(newSin > 0.0 && oldSin > 0.0))
-                    return;
-                const double a = s1, b = s2;
-                const double qOld = a * a - oldA * a * b + oldBB * b * b;
-                const double qNew = a * a - newA * a * b + newB * b * b;
-                if (qOld > 0.0 && qNew > 0.0)
-                {
-                    const double scale = std::sqrt (qOld / qNew) * newSin / oldSin;
-                    if (scale < 1.0)
-                    {
-                        s1 = (float) (a * scale);
-                        s2 = (float) (b * scale);
-                    }
-                }
-            };
-            keep (m.y1[j], m.y2[j], oldA1, oldB, m.twoRCos1[j], m.rSquared[j], oldSin1, m.sin1[j]);
-            keep (m.z1[j], m.z2[j], oldA2, oldB, m.twoRCos2[j], m.rSquared[j], oldSin2, m.sin2[j]);
+            keepAmplitude (m.y1[j], m.y2[j], oldA1, oldB, m.twoRCos1[j], m.rSquared[j], oldSin1, m.sin1[j]);
+            keepAmplitude (m.z1[j], m.z2[j], oldA2, oldB, m.twoRCos2[j], m.rSquared[j], oldSin2, m.sin2[j]);
         }
 
         m.positionGain[j] =
@@ -308,7 +351,7 @@ void Bowl::process (const float* values, double rootHz, const float* input, floa
             pan = -pan;
         m.panTargetLeft[j] = (float) std::sqrt (0.5 * (1.0 - pan));
         m.panTargetRight[j] = (float) std::sqrt (0.5 * (1.0 + pan));
-        if (spreadChanged)
+        if (glide.spreadChanged)
         {
             m.panStepLeft[j] = (m.panTargetLeft[j] - m.panLeft[j]) / (float) n;
             m.panStepRight[j] = (m.panTargetRight[j] - m.panRight[j]) / (float) n;
@@ -325,11 +368,18 @@ void Bowl::process (const float* values, double rootHz, const float* input, floa
         m.panStepLeft[j] = m.panStepRight[j] = 0.0f;
     for (int j = ac; j < maxModes; ++j)
         resetMode (j);
+}
 
+// The run in blocks of 32: the excitations (strike pulses, bow noise, the lines' SING) and the level,
+// the modes, and the result into the dry and space buses.
+void Bowl::renderRun (const float* values, const float* input, float bowEnergy, int nm, int ac, float* dryLeft,
+                      float* dryRight, float* spaceLeft, float* spaceRight, int n) noexcept
+{
+    const double sr = bowlRate;
     const float smooth = (float) (1.0 - std::exp (-1.0 / (0.01 * sr))); // 10 ms level smoothing
     const auto fadeStep = (float) (1.0 / (0.01 * sr));                  // 10 ms mode fades
     const auto bowLowPass = (float) (1.0 - std::exp (-2.0 * pi * 2500.0 / sr));
-    const float doubletMix = std::clamp ((float) doublet, 0.0f, 1.0f) * 0.5f;
+    const float doubletMix = std::clamp ((float) (double) setting (values, bowl_doublet), 0.0f, 1.0f) * 0.5f;
     const float energy = std::min (1.0f, bowEnergy);
     const float bowAmount = energy * setting (values, bowl_bow) * 3.0f;
     const float singAmount = setting (values, bowl_sing);
@@ -380,24 +430,28 @@ void Bowl::process (const float* values, double rootHz, const float* input, floa
             spaceRight[offset + i] += right[i] * spaceSend;
         }
     }
-
-    if (spreadChanged)
-    {
-        std::copy (m.panTargetLeft, m.panTargetLeft + maxModes, m.panLeft);
-        std::copy (m.panTargetRight, m.panTargetRight + maxModes, m.panRight);
-    }
-    gongGlide *= std::exp (-(float) n / (0.4f * (float) sr));
-
-    // The resonators are stable and their inputs finite; should a state ever overflow all the
-    // same, that mode starts again silent rather than ringing on as inf.
-    for (int j = 0; j < ac; ++j)
-        if (!(std::isfinite (m.y1[j]) && std::isfinite (m.y2[j]) && std::isfinite (m.z1[j]) && std::isfinite (m.z2[j])))
-            resetMode (j);
 }
 
 void Bowl::renderSamples (int count, int activeCount, int modeCount, const float* strike, const float* bow,
                           const float* sing, const float* gain, float doubletMix, float fadeStep, float* left,
                           float* right) noexcept
+{
+    if (lanes::wide())
+        modeSamplesWide (count, activeCount, modeCount, strike, bow, sing, gain, doubletMix, fadeStep, left, right);
+    else
+        modeSamples (count, activeCount, modeCount, strike, bow, sing, gain, doubletMix, fadeStep, left, right);
+}
+
+VORN_WIDE_LANES void Bowl::modeSamplesWide (int count, int activeCount, int modeCount, const float* strike,
+                                            const float* bow, const float* sing, const float* gain, float doubletMix,
+                                            float fadeStep, float* left, float* right) noexcept
+{
+    modeSamples (count, activeCount, modeCount, strike, bow, sing, gain, doubletMix, fadeStep, left, right);
+}
+
+VORN_INLINE void Bowl::modeSamples (int count, int activeCount, int modeCount, const float* strike, const float* bow,
+                                    const float* sing, const float* gain, float doubletMix, float fadeStep, float* left,
+                                    float* right) noexcept
 {
     auto& m = modes;
 

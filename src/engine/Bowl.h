@@ -81,7 +81,6 @@ public:
 
     BowlMode getMode (int index) const noexcept;
     const BowlStrike& getStrike (int index) const noexcept { return strikes[index]; }
-    double getFrequency() const noexcept { return bowlFrequency; }
     float getGongGlide() const noexcept { return gongGlide; }
     float getFade() const noexcept { return bowlFade; }
 
@@ -113,9 +112,28 @@ private:
     };
 
     void resetMode (int index) noexcept;
+
+    // The steps of a run, in the order process () takes them.
+    struct Glide
+    {
+        bool moved = false;         // a free fundamental moved: the resonators keep their amplitudes
+        bool spreadChanged = false; // the pans glide across the run
+    };
+    Glide glideFundamental (const float* values, double rootHz, int n) noexcept;
+    void armStrikes (const float* values) noexcept;
+    void tuneModes (const float* values, int nm, int ac, const Glide& glide, int n) noexcept;
+    void renderRun (const float* values, const float* input, float bowEnergy, int nm, int ac, float* dryLeft,
+                    float* dryRight, float* spaceLeft, float* spaceRight, int n) noexcept;
     void renderSamples (int count, int activeCount, int modeCount, const float* strike, const float* bow,
                         const float* sing, const float* gain, float doubletMix, float fadeStep, float* left,
                         float* right) noexcept;
+    // Its SSE2 and AVX2 builds (see Lanes.h).
+    void modeSamples (int count, int activeCount, int modeCount, const float* strike, const float* bow,
+                      const float* sing, const float* gain, float doubletMix, float fadeStep, float* left,
+                      float* right) noexcept;
+    void modeSamplesWide (int count, int activeCount, int modeCount, const float* strike, const float* bow,
+                          const float* sing, const float* gain, float doubletMix, float fadeStep, float* left,
+                          float* right) noexcept;
 
     Modes modes;
     BowlStrike strikes[numStrikes];

@@ -2,6 +2,7 @@
 
 #include "catalogue/SarvelParams.h"
 #include "engine/EngineDsp.h"
+#include "engine/Lanes.h"
 
 #include <algorithm>
 #include <climits>
@@ -73,7 +74,7 @@ bool Break::processPiece (juce::AudioBuffer<float>& dryBus, juce::AudioBuffer<fl
 {
     const auto settings = Settings::fromValues (values);
     breakMix = rampMix (breakMix, settings, numSamples, engineSampleRate);
-    if (!isAudible (breakMix))
+    if (! isAudible (breakMix))
         return false;
 
     const int n = std::min ({ numSamples, dryBus.getNumSamples(), cleanBus.getNumSamples() });
@@ -99,231 +100,301 @@ float Break::readDelay (const Channel& channel, double timeSamples) const noexce
     return d0 + (channel.delay[(size_t) i1] - d0) * frac;
 }
 
+// The settings of one call, worked out once: the feedback loop, the fold, the bits, the hold and the
+// stutter.
+struct Break::Piece
+{
+    // Feedback loop.
+    bool feedbackActive;
+    float gain;
+    double targetTime, glide;
+    float lowCoef, dcCoef;
+    int jumpFade;
+
+    // Fold.
+    bool foldActive;
+    float foldDrive, foldBlend;
+
+    // Bits: the number of levels on each side of zero.
+    bool bitsActive;
+    float levels;
+
+    // Sample-and-hold.
+    bool holdActive;
+    double holdStep;
+
+    // Stutter.
+    double bps, pieceClock;
+    float chance;
+    bool stutterCanStart, stutterOff;
+    int slice, edge, stutterLength, release;
+
+    float mix;
+};
+
+// What one sample shares between the two channels.
+struct Break::Moment
+{
+    float x = 1.0f;                 // the jump's crossfade, 1 when none runs
+    float gNew = 1.0f, gOld = 0.0f; // its equal-power gains (only read while one runs)
+    bool takeSample = true;         // the hold clock ticked
+    bool protectSlice = false;      // the capture must not overwrite the slice being repeated
+    int sliceIndex = 0;
+    float sliceGain = 1.0f;
+};
+
+Break::Piece Break::makePiece (const Settings& s, double pieceClock, double beatsPerSample, float breakMix) noexcept
+{
+    const double sr = sampleRate;
+    Piece k;
+    k.feedbackActive = s.feedback > 0.0001f;
+    k.gain = std::clamp (s.feedback, 0.0f, 1.2f);
+    k.targetTime = (double) s.timeMs * 0.001 * sr;
+    if (! (k.targetTime >= 2.0))
+        k.targetTime = 2.0;
+    else
+        k.targetTime = std::min (k.targetTime, (double) (delayLength - 4));
+    if (delayTime < 0.0)
+        delayTime = k.targetTime;
+    k.glide = 1.0 - std::exp (-1.0 / (0.03 * sr));               // 30 ms glide of the time
+    k.lowCoef = (float) (1.0 - std::exp (-twoPi * 9000.0 / sr)); // 9 kHz in the loop
+    k.dcCoef = (float) (1.0 - twoPi * 12.0 / sr);                // 12 Hz DC blocker
+    k.jumpFade = (int) (0.02 * sr);                              // 20 ms equal-power jump
+    if (k.jumpFade < 2)
+        k.jumpFade = 1;
+
+    k.foldActive = s.fold > 0.0001f;
+    k.foldDrive = 1.0f + 7.0f * s.fold;
+    k.foldBlend = std::min (1.0f, 3.0f * s.fold);
+
+    k.bitsActive = s.bits < 23.95f;
+    k.levels = 1.0f;
+    if (s.bits > 24.0f)
+        k.levels = 8388608.0f;
+    else if (s.bits >= 1.0f)
+        k.levels = std::exp2 (s.bits - 1.0f);
+
+    k.holdActive = (double) s.rateHz < 0.999 * sr;
+    k.holdStep = std::clamp ((double) s.rateHz, 200.0, sr) / sr;
+
+    // Stutter, decided once per beat. The edge fade is worked out also when no stutter can start: a
+    // stutter being released keeps fading its slice edges.
+    const double bps = beatsPerSample;
+    k.bps = bps;
+    k.pieceClock = pieceClock;
+    k.chance = s.stutter;
+    k.stutterCanStart = bps > 0.0 && s.stutter > 0.0001f;
+    k.stutterOff = ! (s.stutter > 0.0001f);
+    const double sliceSamples = syncBeats[(size_t) std::clamp (s.slice, 0, 15)] / std::max (1.0e-9, bps);
+    k.slice = sliceSamples < 16.0 ? 16 : (int) std::min (sliceSamples, (double) (captureLength / 2));
+    k.edge = std::min ((int) (0.002 * sr), k.slice / 4);
+    k.stutterLength =
+        k.stutterCanStart ? std::max (2 * k.slice, (int) std::min (1.0 / bps, (double) (INT_MAX / 2))) : 0;
+    k.release = (int) (0.005 * sr);
+    if (k.release < 2)
+        k.release = 1;
+
+    k.mix = std::clamp (breakMix, 0.0f, 1.0f);
+    return k;
+}
+
+// 1. The stutter decision, once per host-synchronised quarter note.
+VORN_INLINE void Break::decideStutter (const Piece& k, int i) noexcept
+{
+    if (k.stutterCanStart)
+    {
+        const auto beat = (std::int64_t) std::floor ((double) i * k.bps + k.pieceClock);
+        if (beat != lastBeat)
+        {
+            if (lastBeat >= 0 && k.chance > nextUniform (seed))
+            {
+                sliceLength = k.slice;
+                sliceStart = (captureWrite - k.slice + captureLength) % captureLength;
+                slicePos = 0;
+                stutterLeft = k.stutterLength;
+                releaseLeft = 0;
+            }
+            lastBeat = beat;
+        }
+    }
+    else if (k.stutterOff && stutterLeft > 0 && releaseLeft == 0)
+    {
+        releaseLeft = releaseLength = k.release;
+    }
+}
+
+// 2. to 4. What the sample's two channels share: the delay time (a glide for small changes, a crossfade
+// between read positions for jumps), the hold clock, the jump's equal-power gains and the stutter's
+// slice place.
+VORN_INLINE Break::Moment Break::shareMoment (const Piece& k) noexcept
+{
+    Moment m;
+    if (k.feedbackActive)
+    {
+        if (fadeCount > 0)
+        {
+            --fadeCount;
+            m.x = 1.0f - (float) fadeCount / (float) fadeLength;
+        }
+        else
+        {
+            const double ratio = k.targetTime / delayTime;
+            if (ratio > 1.25 || ratio < 0.8)
+            {
+                oldDelayTime = delayTime;
+                delayTime = k.targetTime;
+                fadeLength = k.jumpFade;
+                fadeCount = k.jumpFade - 1;
+                m.x = 1.0f - (float) fadeCount / (float) fadeLength;
+            }
+            else
+            {
+                delayTime += (k.targetTime - delayTime) * k.glide;
+            }
+        }
+    }
+
+    if (k.holdActive)
+    {
+        holdPhase += k.holdStep;
+        m.takeSample = holdPhase >= 1.0;
+        if (m.takeSample)
+            holdPhase -= std::floor (holdPhase);
+    }
+
+    if (m.x < 1.0f)
+    {
+        m.gNew = std::sin (m.x * 1.5707964f);
+        m.gOld = std::cos (m.x * 1.5707964f);
+    }
+
+    // The capture line keeps recording while a stutter plays, but never over the slice being
+    // repeated: a slice of half the capture line would otherwise be overwritten one stutter slice
+    // ahead of its own read, and its second pass would play the live input.
+    m.protectSlice = stutterLeft > 0 && (captureWrite - sliceStart + captureLength) % captureLength < sliceLength;
+
+    if (stutterLeft > 0)
+    {
+        const int q = slicePos % sliceLength;
+        m.sliceIndex = (q + sliceStart) % captureLength;
+        if (k.edge >= 1)
+            m.sliceGain = std::min (1.0f, (float) std::min (sliceLength - 1 - q, q) / (float) k.edge);
+    }
+    return m;
+}
+
+// 5. One channel's sample through the feedback loop, the fold, the hold, the bits, the capture and the
+// stutter, blended with the clean sample by the mix.
+VORN_INLINE float Break::channelSample (Channel& ch, const Piece& k, const Moment& m, float in) noexcept
+{
+    const float a = std::isfinite (in) ? in : 0.0f; // nothing non-finite enters the loop
+    float y = a;
+
+    // 5.1 Feedback: each pass is saturated to about +-1 before the gain, so the loop stays bounded at
+    // any gain up to 1.2.
+    if (k.feedbackActive)
+    {
+        float tap = readDelay (ch, delayTime);
+        if (m.x < 1.0f)
+            tap = tap * m.gNew + readDelay (ch, oldDelayTime) * m.gOld;
+        ch.low += (tap - ch.low) * k.lowCoef;
+        ch.dcOut = ch.dcOut * k.dcCoef + (ch.low - ch.dcIn);
+        ch.dcIn = ch.low;
+        const float w = sat (ch.dcOut) * k.gain + a;
+        ch.delay[(size_t) delayWrite] = w;
+        y = sat (0.7f * w) / 0.7f;
+    }
+    else
+    {
+        ch.delay[(size_t) delayWrite] = 0.0f;
+    }
+
+    // 5.2 Fold: a triangle folder driven up to 8x, blended in over the first third.
+    if (k.foldActive)
+    {
+        const float t = (k.foldDrive * y + 1.0f) * 0.25f;
+        const float f = (std::abs (t - std::floor (t + 0.5f)) * 4.0f - 1.0f) * 0.8f;
+        y += (f - y) * k.foldBlend;
+    }
+
+    // 5.3 Sample-and-hold.
+    if (k.holdActive)
+    {
+        if (m.takeSample)
+            ch.heldSample = y;
+        else
+            y = ch.heldSample;
+    }
+
+    // 5.4 Bits: nearest level, halves toward zero.
+    if (k.bitsActive)
+    {
+        const float scaled = y * k.levels;
+        y = std::trunc (scaled + std::copysign (0.49999997f, scaled)) / k.levels;
+    }
+
+    // 5.5 Capture.
+    if (! m.protectSlice)
+        ch.capture[(size_t) captureWrite] = y;
+
+    // 5.6 Stutter, with short edge fades inside each slice and a release when turned down.
+    if (stutterLeft > 0)
+    {
+        const float v = m.sliceGain * ch.capture[(size_t) m.sliceIndex];
+        if (releaseLeft > 0)
+            y += ((float) releaseLeft / (float) releaseLength) * (v - y);
+        else
+            y = v;
+    }
+
+    return a + (y - a) * k.mix;
+}
+
+// 6. The write places, the slice and the stutter's countdowns move on.
+VORN_INLINE void Break::advance() noexcept
+{
+    delayWrite = delayWrite + 1 < delayLength ? delayWrite + 1 : 0;
+    captureWrite = captureWrite + 1 < captureLength ? captureWrite + 1 : 0;
+    if (stutterLeft > 0)
+    {
+        ++slicePos;
+        --stutterLeft;
+    }
+    if (releaseLeft > 0 && --releaseLeft == 0)
+        stutterLeft = 0;
+    if (stutterLeft == 0)
+        releaseLeft = 0;
+}
+
 void Break::process (float* left, float* right, int numSamples, const Settings& s, double pieceClock,
                      double beatsPerSample, float breakMix) noexcept
 {
     if (numSamples <= 0 || captureLength <= 0 || delayLength <= 0)
         return;
-
-    juce::ScopedNoDenormals noDenormals;
-    const double sr = sampleRate;
-    constexpr double twoPi = 6.283185307179586;
-
-    // Feedback loop.
-    const bool feedbackActive = s.feedback > 0.0001f;
-    const float gain = std::clamp (s.feedback, 0.0f, 1.2f);
-    double targetTime = (double) s.timeMs * 0.001 * sr;
-    if (!(targetTime >= 2.0))
-        targetTime = 2.0;
+    if (lanes::wide())
+        samplesWide (left, right, numSamples, s, pieceClock, beatsPerSample, breakMix);
     else
-        targetTime = std::min (targetTime, (double) (delayLength - 4));
-    if (delayTime < 0.0)
-        delayTime = targetTime;
-    const double glide = 1.0 - std::exp (-1.0 / (0.03 * sr));             // 30 ms glide of the time
-    const auto lowCoef = (float) (1.0 - std::exp (-twoPi * 9000.0 / sr)); // 9 kHz in the loop
-    const auto dcCoef = (float) (1.0 - twoPi * 12.0 / sr);                // 12 Hz DC blocker
-    int jumpFade = (int) (0.02 * sr);                                     // 20 ms equal-power jump
-    if (jumpFade < 2)
-        jumpFade = 1;
+        samples (left, right, numSamples, s, pieceClock, beatsPerSample, breakMix);
+}
 
-    // Fold.
-    const bool foldActive = s.fold > 0.0001f;
-    const float foldDrive = 1.0f + 7.0f * s.fold;
-    const float foldBlend = std::min (1.0f, 3.0f * s.fold);
+VORN_WIDE_LANES void Break::samplesWide (float* left, float* right, int numSamples, const Settings& s,
+                                         double pieceClock, double beatsPerSample, float breakMix) noexcept
+{
+    samples (left, right, numSamples, s, pieceClock, beatsPerSample, breakMix);
+}
 
-    // Bits: the number of levels on each side of zero.
-    const bool bitsActive = s.bits < 23.95f;
-    float levels = 1.0f;
-    if (s.bits > 24.0f)
-        levels = 8388608.0f;
-    else if (s.bits >= 1.0f)
-        levels = std::exp2 (s.bits - 1.0f);
-
-    // Sample-and-hold.
-    const bool holdActive = (double) s.rateHz < 0.999 * sr;
-    const double holdStep = std::clamp ((double) s.rateHz, 200.0, sr) / sr;
-
-    // Stutter, decided once per beat. The edge fade is worked out also when no stutter can start:
-    // a stutter being released keeps fading its slice edges.
-    const double bps = beatsPerSample;
-    const bool stutterCanStart = bps > 0.0 && s.stutter > 0.0001f;
-    const bool stutterOff = !(s.stutter > 0.0001f);
-    const double sliceSamples = syncBeats[(size_t) std::clamp (s.slice, 0, 15)] / std::max (1.0e-9, bps);
-    const int slice = sliceSamples < 16.0 ? 16 : (int) std::min (sliceSamples, (double) (captureLength / 2));
-    const int edge = std::min ((int) (0.002 * sr), slice / 4);
-    const int stutterLength =
-        stutterCanStart ? std::max (2 * slice, (int) std::min (1.0 / bps, (double) (INT_MAX / 2))) : 0;
-    int release = (int) (0.005 * sr);
-    if (release < 2)
-        release = 1;
-
-    const float mix = std::clamp (breakMix, 0.0f, 1.0f);
-    float* io[2] = { left, right };
-
+VORN_INLINE void Break::samples (float* left, float* right, int numSamples, const Settings& s, double pieceClock,
+                                 double beatsPerSample, float breakMix) noexcept
+{
+    juce::ScopedNoDenormals noDenormals;
+    const Piece k = makePiece (s, pieceClock, beatsPerSample, breakMix);
     for (int i = 0; i < numSamples; ++i)
     {
-        // 1. The stutter decision, once per host-synchronised quarter note.
-        if (stutterCanStart)
-        {
-            const auto beat = (std::int64_t) std::floor ((double) i * bps + pieceClock);
-            if (beat != lastBeat)
-            {
-                if (lastBeat >= 0 && s.stutter > nextUniform (seed))
-                {
-                    sliceLength = slice;
-                    sliceStart = (captureWrite - slice + captureLength) % captureLength;
-                    slicePos = 0;
-                    stutterLeft = stutterLength;
-                    releaseLeft = 0;
-                }
-                lastBeat = beat;
-            }
-        }
-        else if (stutterOff && stutterLeft > 0 && releaseLeft == 0)
-        {
-            releaseLeft = releaseLength = release;
-        }
-
-        // 2. Delay time: glide for small changes, crossfade between read positions for jumps.
-        float x = 1.0f;
-        if (feedbackActive)
-        {
-            if (fadeCount > 0)
-            {
-                --fadeCount;
-                x = 1.0f - (float) fadeCount / (float) fadeLength;
-            }
-            else
-            {
-                const double ratio = targetTime / delayTime;
-                if (ratio > 1.25 || ratio < 0.8)
-                {
-                    oldDelayTime = delayTime;
-                    delayTime = targetTime;
-                    fadeLength = jumpFade;
-                    fadeCount = jumpFade - 1;
-                    x = 1.0f - (float) fadeCount / (float) fadeLength;
-                }
-                else
-                {
-                    delayTime += (targetTime - delayTime) * glide;
-                }
-            }
-        }
-
-        // 3. Hold clock.
-        bool takeSample = true;
-        if (holdActive)
-        {
-            holdPhase += holdStep;
-            takeSample = holdPhase >= 1.0;
-            if (takeSample)
-                holdPhase -= std::floor (holdPhase);
-        }
-
-        // 4. Equal-power fade gains of a jump (only read while one runs).
-        float gNew = 1.0f, gOld = 0.0f;
-        if (x < 1.0f)
-        {
-            gNew = std::sin (x * 1.5707964f);
-            gOld = std::cos (x * 1.5707964f);
-        }
-
-        // The capture line keeps recording while a stutter plays, but never over the slice being
-        // repeated: a slice of half the capture line would otherwise be overwritten one stutter
-        // slice ahead of its own read, and its second pass would play the live input.
-        const bool protectSlice =
-            stutterLeft > 0 && (captureWrite - sliceStart + captureLength) % captureLength < sliceLength;
-
-        int sliceIndex = 0;
-        float sliceGain = 1.0f;
-        if (stutterLeft > 0)
-        {
-            const int q = slicePos % sliceLength;
-            sliceIndex = (q + sliceStart) % captureLength;
-            if (edge >= 1)
-                sliceGain = std::min (1.0f, (float) std::min (sliceLength - 1 - q, q) / (float) edge);
-        }
-
-        for (int c = 0; c < 2; ++c)
-        {
-            Channel& ch = channels[c];
-            const float in = io[c][i];
-            const float a = std::isfinite (in) ? in : 0.0f; // nothing non-finite enters the loop
-            float y = a;
-
-            // 5.1 Feedback: each pass is saturated to about +-1 before the gain, so the loop stays
-            // bounded at any gain up to 1.2.
-            if (feedbackActive)
-            {
-                float tap = readDelay (ch, delayTime);
-                if (x < 1.0f)
-                    tap = tap * gNew + readDelay (ch, oldDelayTime) * gOld;
-                ch.low += (tap - ch.low) * lowCoef;
-                ch.dcOut = ch.dcOut * dcCoef + (ch.low - ch.dcIn);
-                ch.dcIn = ch.low;
-                const float w = sat (ch.dcOut) * gain + a;
-                ch.delay[(size_t) delayWrite] = w;
-                y = sat (0.7f * w) / 0.7f;
-            }
-            else
-            {
-                ch.delay[(size_t) delayWrite] = 0.0f;
-            }
-
-            // 5.2 Fold: a triangle folder driven up to 8x, blended in over the first third.
-            if (foldActive)
-            {
-                const float t = (foldDrive * y + 1.0f) * 0.25f;
-                const float f = (std::abs (t - std::floor (t + 0.5f)) * 4.0f - 1.0f) * 0.8f;
-                y += (f - y) * foldBlend;
-            }
-
-            // 5.3 Sample-and-hold.
-            if (holdActive)
-            {
-                if (takeSample)
-                    ch.heldSample = y;
-                else
-                    y = ch.heldSample;
-            }
-
-            // 5.4 Bits: nearest level, halves toward zero.
-            if (bitsActive)
-            {
-                const float scaled = y * levels;
-                y = std::trunc (scaled + std::copysign (0.49999997f, scaled)) / levels;
-            }
-
-            // 5.5 Capture.
-            if (!protectSlice)
-                ch.capture[(size_t) captureWrite] = y;
-
-            // 5.6 Stutter, with short edge fades inside each slice and a release when turned down.
-            if (stutterLeft > 0)
-            {
-                const float v = sliceGain * ch.capture[(size_t) sliceIndex];
-                if (releaseLeft > 0)
-                    y += ((float) releaseLeft / (float) releaseLength) * (v - y);
-                else
-                    y = v;
-            }
-
-            io[c][i] = a + (y - a) * mix;
-        }
-
-        // 6. Advance.
-        delayWrite = delayWrite + 1 < delayLength ? delayWrite + 1 : 0;
-        captureWrite = captureWrite + 1 < captureLength ? captureWrite + 1 : 0;
-        if (stutterLeft > 0)
-        {
-            ++slicePos;
-            --stutterLeft;
-        }
-        if (releaseLeft > 0 && --releaseLeft == 0)
-            stutterLeft = 0;
-        if (stutterLeft == 0)
-            releaseLeft = 0;
+        decideStutter (k, i);
+        const Moment m = shareMoment (k);
+        left[i] = channelSample (channels[0], k, m, left[i]);
+        right[i] = channelSample (channels[1], k, m, right[i]);
+        advance();
     }
 }
 

@@ -62,7 +62,6 @@ public:
                   double beatsPerSample, float breakMix) noexcept;
 
     double getSampleRate() const noexcept { return sampleRate; }
-    double getDelayTime() const noexcept { return delayTime; }
     bool isStuttering() const noexcept { return stutterLeft > 0; }
     int getSliceLength() const noexcept { return sliceLength; }
     int getCaptureLength() const noexcept { return captureLength; }
@@ -79,6 +78,21 @@ private:
     };
 
     float readDelay (const Channel& channel, double timeSamples) const noexcept;
+
+    // The steps of `process`: the call's settings once, then per sample the stutter decision, what the
+    // two channels share, each channel's sample and the advance.
+    struct Piece;
+    struct Moment;
+    Piece makePiece (const Settings& s, double pieceClock, double beatsPerSample, float breakMix) noexcept;
+    void decideStutter (const Piece& k, int i) noexcept;
+    Moment shareMoment (const Piece& k) noexcept;
+    float channelSample (Channel& ch, const Piece& k, const Moment& m, float in) noexcept;
+    void advance() noexcept;
+    // The per-sample loop of `process`, in its SSE2 and AVX2 builds (see Lanes.h).
+    void samples (float* left, float* right, int numSamples, const Settings& s, double pieceClock,
+                  double beatsPerSample, float breakMix) noexcept;
+    void samplesWide (float* left, float* right, int numSamples, const Settings& s, double pieceClock,
+                      double beatsPerSample, float breakMix) noexcept;
 
     Channel channels[2];
     double sampleRate = 48000.0;

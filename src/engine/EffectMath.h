@@ -16,6 +16,23 @@ template <typename T> inline T limit (T x, T lo, T hi) noexcept
     return x >= lo ? (x <= hi ? x : hi) : lo;
 }
 
+// Copies `count` samples (at most `length`) out of a ring of `length` from `read` on, wrapping at the end.
+inline void readRun (const float* ring, int length, int read, float* v, int count) noexcept
+{
+    const int first = std::min (count, length - read);
+    std::copy (ring + read, ring + read + first, v);
+    std::copy (ring, ring + (count - first), v + first);
+}
+
+// Copies `count` samples (at most `length`) into a ring of `length` from `write` on, wrapping at the end;
+// `write` is left as it is.
+inline void writeRun (float* ring, int length, int write, const float* v, int count) noexcept
+{
+    const int first = std::min (count, length - write);
+    std::copy (v, v + first, ring + write);
+    std::copy (v + first, v + count, ring);
+}
+
 // Input sample as the effects read it: a missing input is silence, and a sample that is not finite
 // is dropped so it cannot poison a feedback memory until the next reset.
 inline float inputSample (const float* in, int i) noexcept
@@ -71,8 +88,7 @@ inline float fastTanh (float x) noexcept
 class Memo
 {
 public:
-    template <typename Make>
-    double get (double a, double b, Make make) noexcept
+    template <typename Make> double get (double a, double b, Make make) noexcept
     {
         if (! (a == lastA && b == lastB)) // never equal to the NaN at the start
         {

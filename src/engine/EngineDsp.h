@@ -7,6 +7,8 @@
 namespace vorn
 {
 
+constexpr double twoPi = 6.283185307179586;
+
 // Odd soft saturator: slope 1 at 0, reaching exactly 1 at |x| = 3 and flat beyond.
 inline float sat (float x) noexcept
 {
@@ -24,6 +26,9 @@ inline float nextUniform (std::uint64_t& seed) noexcept
     return std::min ((float) bits * 2.3283064e-10f, 0.99999988f);
 }
 
-inline float nextBipolar (std::uint64_t& seed) noexcept { return 2.0f * nextUniform (seed) - 1.0f; }
+inline float nextBipolar (std::uint64_t& seed) noexcept
+{
+    return 2.0f * nextUniform (seed) - 1.0f;
+}
 
 } // namespace vorn

@@ -1,6 +1,7 @@
 #include "engine/Limiter.h"
 
 #include "engine/EffectMath.h"
+#include "engine/Lanes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -15,21 +16,6 @@ namespace
 {
 
 inline float finiteOrZero (float x) noexcept { return std::isfinite (x) ? x : 0.0f; }
-
-// `count` samples (at most `size`) out of and into a ring of `size` from `start` on, as two copies.
-inline void fromRing (const float* ring, int size, int start, float* to, int count) noexcept
-{
-    const int beforeEnd = std::min (count, size - start);
-    std::copy (ring + start, ring + start + beforeEnd, to);
-    std::copy (ring, ring + (count - beforeEnd), to + beforeEnd);
-}
-
-inline void toRing (float* ring, int size, int start, const float* from, int count) noexcept
-{
-    const int beforeEnd = std::min (count, size - start);
-    std::copy (from, from + beforeEnd, ring + start);
-    std::copy (from + beforeEnd, from + count, ring);
-}
 
 inline std::uint32_t magnitudeBits (float x) noexcept
 {
@@ -111,6 +97,16 @@ void CeilingLimiter::rescanHeldMinimum() noexcept
 
 float CeilingLimiter::process (float* left, float* right, int numSamples) noexcept
 {
+    return lanes::wide() ? holdWide (left, right, numSamples) : hold (left, right, numSamples);
+}
+
+VORN_WIDE_LANES float CeilingLimiter::holdWide (float* left, float* right, int numSamples) noexcept
+{
+    return hold (left, right, numSamples);
+}
+
+VORN_INLINE float CeilingLimiter::hold (float* left, float* right, int numSamples) noexcept
+{
     if (numSamples <= 0)
         return 0.0f;
 
@@ -164,8 +160,8 @@ float CeilingLimiter::process (float* left, float* right, int numSamples) noexce
                 for (int i = 0; i < numSamples; ++i)
                     x[i] = std::abs (x[i]) <= std::numeric_limits<float>::max() ? x[i] : 0.0f;
                 const int oldest = write + 1 == size ? 0 : write + 1;
-                fromRing (ring, size, oldest, scratch.data(), fromDelay);
-                toRing (ring, size, (int) (((long long) write + numSamples - kept) % size), x + numSamples - kept, kept);
+                readRun (ring, size, oldest, scratch.data(), fromDelay);
+                writeRun (ring, size, (int) (((long long) write + numSamples - kept) % size), x + numSamples - kept, kept);
                 if (numSamples > n)
                     std::copy_backward (x, x + numSamples - n, x + numSamples);
                 std::copy (scratch.begin(), scratch.begin() + fromDelay, x);

@@ -34,6 +34,10 @@ public:
 private:
     void rescanHeldMinimum() noexcept;
 
+    // The work of `process`, in its SSE2 and AVX2 builds (see Lanes.h).
+    float hold (float* left, float* right, int numSamples) noexcept;
+    float holdWide (float* left, float* right, int numSamples) noexcept;
+
     int lookahead = 64;
     std::vector<float> delayLeft, delayRight; // lookahead + 1 samples each
     std::vector<float> gainRing;              // lookahead + 1 wanted gains, newest at `write`

@@ -3,6 +3,7 @@
 #include "catalogue/SarvelParams.h"
 #include "engine/EffectMath.h"
 #include "engine/EngineDsp.h"
+#include "engine/Lanes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,7 +12,6 @@ namespace vorn::sarvel
 {
 namespace
 {
-constexpr double twoPi = 6.283185307179586;
 constexpr double turnsPerRadian = 1.0 / twoPi;
 
 // The sources take their sines and cosines of phases in turns (sinTurns, cosTurns): a polynomial within
@@ -55,7 +55,7 @@ inline float warm (float s, float c) noexcept
     return (s + c * (0.25f * (2.0f * s * s - 1.0f) + 0.12f * (4.0f * s * s * s - 3.0f * s))) / (1.0f + 0.37f * c);
 }
 
-void renderSine (Line& line, const SourceFrame& fr, float* left, float* right) noexcept
+VORN_INLINE void renderSine (Line& line, const SourceFrame& fr, float* left, float* right) noexcept
 {
     // The phases first, sample by sample (the twin's only moves while it sounds), then the sines and
     // the mix over the whole sub-chunk, where the loops vectorise.
@@ -100,7 +100,8 @@ void renderSine (Line& line, const SourceFrame& fr, float* left, float* right) n
         }
 }
 
-void renderPulse (Line& line, std::uint64_t& seed, const SourceFrame& fr, float* left, float* right) noexcept
+VORN_INLINE void renderPulse (Line& line, std::uint64_t& seed, const SourceFrame& fr, float* left,
+                              float* right) noexcept
 {
     const double sr = fr.sampleRate;
     const float rate = 0.1f * std::pow (40000.0f, fr.c1) * std::exp2 (2.0f * fr.density); // drops per second
@@ -141,7 +142,7 @@ inline int modRatioIndex (float c1) noexcept
     return std::clamp (readInt (16.0f * c1), 0, 16);
 }
 
-void renderFm (Line& line, const SourceFrame& fr, float* left, float* right) noexcept
+VORN_INLINE void renderFm (Line& line, const SourceFrame& fr, float* left, float* right) noexcept
 {
     const double invRate = 1.0 / fr.sampleRate;
     const double ratio = modRatios[modRatioIndex (fr.c1)];
@@ -177,7 +178,7 @@ void renderFm (Line& line, const SourceFrame& fr, float* left, float* right) noe
     }
 }
 
-void renderRing (Line& line, const SourceFrame& fr, float* left, float* right) noexcept
+VORN_INLINE void renderRing (Line& line, const SourceFrame& fr, float* left, float* right) noexcept
 {
     const double invRate = 1.0 / fr.sampleRate;
     const double ratio = modRatios[modRatioIndex (fr.c1)];
@@ -241,7 +242,7 @@ inline float bandVoice (float* pinkState, float* s, const BandCoefs& bc, double 
     return (float) (k * bp * gain) + x * air;
 }
 
-void renderBand (Line& line, std::uint64_t& seed, const SourceFrame& fr, float* left, float* right) noexcept
+VORN_INLINE void renderBand (Line& line, std::uint64_t& seed, const SourceFrame& fr, float* left, float* right) noexcept
 {
     const double sr = fr.sampleRate;
     const double q = 0.7 * std::pow (571.4286, (double) fr.c1); // NARROW: 0.7 .. 400
@@ -268,7 +269,8 @@ void renderBand (Line& line, std::uint64_t& seed, const SourceFrame& fr, float* 
     }
 }
 
-void renderNoise (Line& line, std::uint64_t& seed, const SourceFrame& fr, float* left, float* right) noexcept
+VORN_INLINE void renderNoise (Line& line, std::uint64_t& seed, const SourceFrame& fr, float* left,
+                              float* right) noexcept
 {
     const int kind = std::clamp ((int) std::trunc (6.0f * fr.c1), 0, 5);
     const float width = fr.c3;
@@ -316,7 +318,8 @@ void renderNoise (Line& line, std::uint64_t& seed, const SourceFrame& fr, float*
     }
 }
 
-int renderParticle (Line& line, std::uint64_t& seed, const SourceFrame& fr, float* left, float* right) noexcept
+VORN_INLINE int renderParticle (Line& line, std::uint64_t& seed, const SourceFrame& fr, float* left,
+                                float* right) noexcept
 {
     const double sr = fr.sampleRate;
     const float rate = 0.2f * std::pow (10000.0f, fr.c1) * std::exp2 (3.0f * fr.density); // grains per second
@@ -451,8 +454,11 @@ float noiseSample (Line& line, std::uint64_t& seed, int kind, const NoiseShape& 
     return line.noiseTone[ch];
 }
 
-int renderSource (int source, Line& line, std::uint64_t& seed, const SourceFrame& frame, float* left,
-                  float* right) noexcept
+namespace
+{
+
+VORN_INLINE int sourceSamples (int source, Line& line, std::uint64_t& seed, const SourceFrame& frame, float* left,
+                               float* right) noexcept
 {
     switch (source)
     {
@@ -477,6 +483,21 @@ int renderSource (int source, Line& line, std::uint64_t& seed, const SourceFrame
             renderSine (line, frame, left, right);
             return 0;
     }
+}
+
+VORN_WIDE_LANES int sourceSamplesWide (int source, Line& line, std::uint64_t& seed, const SourceFrame& frame,
+                                       float* left, float* right) noexcept
+{
+    return sourceSamples (source, line, seed, frame, left, right);
+}
+
+} // namespace
+
+int renderSource (int source, Line& line, std::uint64_t& seed, const SourceFrame& frame, float* left,
+                  float* right) noexcept
+{
+    return lanes::wide() ? sourceSamplesWide (source, line, seed, frame, left, right)
+                         : sourceSamples (source, line, seed, frame, left, right);
 }
 
 } // namespace vorn::sarvel

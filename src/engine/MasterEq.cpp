@@ -1,6 +1,8 @@
 #include "engine/MasterEq.h"
+#include "engine/EngineDsp.h"
 
 #include "catalogue/SarvelParams.h"
+#include "engine/Lanes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,8 +12,6 @@ namespace vorn::sarvel
 
 namespace
 {
-
-constexpr double twoPi = 6.283185307179586476925;
 
 // Geometric glide for frequencies, so a sweep moves evenly in octaves.
 float glideFrequency (float x, float target, float k) noexcept
@@ -178,6 +178,21 @@ void MasterEq::makeCoefficients (float lowCutHz, float highCutHz) noexcept
 
 void MasterEq::process (float* left, float* right, int numSamples, const Settings& settings, float& eqMix,
                         double engineRate) noexcept
+{
+    if (lanes::wide())
+        equaliseWide (left, right, numSamples, settings, eqMix, engineRate);
+    else
+        equalise (left, right, numSamples, settings, eqMix, engineRate);
+}
+
+VORN_WIDE_LANES void MasterEq::equaliseWide (float* left, float* right, int numSamples, const Settings& settings,
+                                             float& eqMix, double engineRate) noexcept
+{
+    equalise (left, right, numSamples, settings, eqMix, engineRate);
+}
+
+VORN_INLINE void MasterEq::equalise (float* left, float* right, int numSamples, const Settings& settings,
+                                     float& eqMix, double engineRate) noexcept
 {
     const float switchTarget = settings.on ? 1.0f : 0.0f;
     const float ramp = engineRate > 0.0 ? (float)std::min (1.0, numSamples / (0.03 * engineRate)) : 1.0f;

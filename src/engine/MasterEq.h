@@ -74,6 +74,12 @@ struct MasterEq
 
 private:
     void makeCoefficients (float lowCutHz, float highCutHz) noexcept;
+
+    // The work of `process`, in its SSE2 and AVX2 builds (see Lanes.h).
+    void equalise (float* left, float* right, int numSamples, const Settings& settings, float& eqMix,
+                   double engineRate) noexcept;
+    void equaliseWide (float* left, float* right, int numSamples, const Settings& settings, float& eqMix,
+                       double engineRate) noexcept;
 };
 
 } // namespace vorn::sarvel

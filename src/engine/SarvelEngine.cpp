@@ -211,19 +211,23 @@ void SarvelEngine::processPiece (juce::AudioBuffer<float>& out, int numSamples, 
         events.handBefore (offset + position + n, handle);
         resetModulation();
         runModulators (n);
-        meters.still.exchange (readBool (values[P::still]));
+        meters.still.store (readBool (values[P::still]), std::memory_order_relaxed);
         renderChunk (position, n, beatsPerSample);
     }
 
     if (lastPiece)
         events.handRest (handle);
 
-    const bool breakRan = renderBreak (numSamples);
+    // BREAK over the piece's dry bus, after the last sub-chunk. Below an audible mix it leaves the dry bus
+    // untouched, bit for bit, and stands still; it reports whether it ran, for the send compensation that
+    // opens the output chain.
+    const bool breakRan = breakUnit.processPiece (dryBus, cleanBus, breakMix, values, numSamples, pieceClock,
+                                                  pieceBeatsPerSample, sampleRate);
     renderOutput (out, numSamples, breakRan);
 
-    meters.beatPosition.exchange (beatClock);
-    meters.hushed.exchange (hush || stopped);
-    meters.stopped.exchange (stopped);
+    meters.beatPosition.store (beatClock, std::memory_order_relaxed);
+    meters.hushed.store (hush || stopped, std::memory_order_relaxed);
+    meters.stopped.store (stopped, std::memory_order_relaxed);
 
     for (int channel = 2; channel < out.getNumChannels(); ++channel)
         out.clear (channel, 0, numSamples);

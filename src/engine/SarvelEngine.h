@@ -58,37 +58,38 @@ public:
     // What one line publishes. Every field is a 4-byte atomic; the interface reads them without locks.
     struct LineMeter
     {
-        std::atomic<float> hz { 0.0f };       // target frequency after pitch, motion and clamping
-        std::atomic<float> beatHz { 0.0f };   // the twin's beat; 0 when the twin is not active
-        std::atomic<float> peak { 0.0f };     // decaying level peak; 0 while the line is idle
-        std::atomic<float> envelope { 0.0f }; // envelope times the on/off fade
-        std::atomic<int> fires { 0 };         // raised by one at every strike
-        std::atomic<int> grains { 0 };        // raised by one at every PARTICLE grain spawned
-        alignas (4) std::atomic<bool> aboveHearing { false }; // faded near or above the top of hearing
+        std::atomic<float> hz{ 0.0f };                       // target frequency after pitch, motion and clamping
+        std::atomic<float> beatHz{ 0.0f };                   // the twin's beat; 0 when the twin is not active
+        std::atomic<float> peak{ 0.0f };                     // decaying level peak; 0 while the line is idle
+        std::atomic<float> envelope{ 0.0f };                 // envelope times the on/off fade
+        std::atomic<int> fires{ 0 };                         // raised by one at every strike
+        std::atomic<int> grains{ 0 };                        // raised by one at every PARTICLE grain spawned
+        alignas (4) std::atomic<bool> aboveHearing{ false }; // faded near or above the top of hearing
     };
 
-    // Everything the audio thread publishes. Fields are stored by exchange (sequentially consistent, so
-    // a reader never sees a torn value), the two counters by atomic increment.
+    // Everything the audio thread publishes. Each field is one atomic word, stored without ordering (a
+    // reader never sees a torn value, and no field's meaning waits on another's), the two counters by
+    // atomic increment. A plain store costs the audio thread nothing; an exchange locks the bus.
     struct Meters
     {
         LineMeter lines[numLines];
-        std::atomic<float> rootHz { 110.0f };
-        std::atomic<float> keyPitch { 1.0f };
-        std::atomic<float> subPeak { 0.0f };
-        std::atomic<float> subHz { 0.0f };
-        std::atomic<float> airPeak { 0.0f };
-        std::atomic<float> tarnish { 0.0f };
-        std::atomic<float> distance { 0.0f };
-        std::atomic<float> outputPeak { 0.0f };
-        std::atomic<float> move1 { 0.0f };
-        std::atomic<float> move2 { 0.0f };
-        std::atomic<float> ceilingLamp { 0.0f };
-        std::atomic<float> brightness { 0.0f }; // share of output energy above 1500 Hz
-        std::atomic<bool> still { false };
-        std::atomic<bool> hushed { false };
-        std::atomic<bool> stopped { false };
-        std::atomic<int> heldKeys { 0 };
-        std::atomic<double> beatPosition { 0.0 }; // the engine's beat clock, quarter notes
+        std::atomic<float> rootHz{ 110.0f };
+        std::atomic<float> keyPitch{ 1.0f };
+        std::atomic<float> subPeak{ 0.0f };
+        std::atomic<float> subHz{ 0.0f };
+        std::atomic<float> airPeak{ 0.0f };
+        std::atomic<float> tarnish{ 0.0f };
+        std::atomic<float> distance{ 0.0f };
+        std::atomic<float> outputPeak{ 0.0f };
+        std::atomic<float> move1{ 0.0f };
+        std::atomic<float> move2{ 0.0f };
+        std::atomic<float> ceilingLamp{ 0.0f };
+        std::atomic<float> brightness{ 0.0f }; // share of output energy above 1500 Hz
+        std::atomic<bool> still{ false };
+        std::atomic<bool> hushed{ false };
+        std::atomic<bool> stopped{ false };
+        std::atomic<int> heldKeys{ 0 };
+        std::atomic<double> beatPosition{ 0.0 }; // the engine's beat clock, quarter notes
     };
 
     // One MOVE modulator.
@@ -111,10 +112,10 @@ public:
         float distance = 0.0f;
         float spaceOffset = 0.0f;
         double rootFactor = 1.0;
-        float lineLevel[numLines] {};
-        float lineCutoff[numLines] {};
-        float lineCharacter[numLines] {};
-        float linePitch[numLines] {};
+        float lineLevel[numLines]{};
+        float lineCutoff[numLines]{};
+        float lineCharacter[numLines]{};
+        float linePitch[numLines]{};
     };
 
     // One PARTICLE grain.
@@ -153,17 +154,17 @@ public:
         float smoothAttackCoef = 0.0f, smoothDecayCoef = 0.0f, smoothReleaseCoef = 0.0f;
         float sustainFollow = 0.999f; // per sample, toward a changed SUSTAIN
 
-        vorn::Filter filterLeft;  // the left channel, or the only channel of a mono source
+        vorn::Filter filterLeft; // the left channel, or the only channel of a mono source
         vorn::Filter filterRight;
 
         // Oscillators, phases in cycles 0..1.
         double phase = 0.0;
         double modPhase = 0.0;
         float modOut = 0.0f;
-        float band[2] {};
+        float band[2]{};
         double twinPhase = 0.0, twinModPhase = 0.0;
         float twinModOut = 0.0f;
-        float twinBand[2] {};
+        float twinBand[2]{};
 
         // Pitch, level and smoothed controls.
         double frequency = 110.0;       // Hz, glides toward the target sample by sample
@@ -188,7 +189,7 @@ public:
         int32_t lastPlay = -1;
         int32_t stepShift = 0;
         int32_t hold = -1; // samples before the strike lets go; -1 holds until released
-        int32_t followQueue[8] {};
+        int32_t followQueue[8]{};
         int64_t lastStep = -1;
 
         // PULSE.
@@ -197,17 +198,17 @@ public:
         int32_t pulsePos = 0, pulseLength = 0;
 
         // Noise.
-        float pink[7] {};
-        float pinkRight[7] {};
-        float brown[2] {};
-        float noiseTone[2] {};
-        float crackle[2] {};
+        float pink[7]{};
+        float pinkRight[7]{};
+        float brown[2]{};
+        float noiseTone[2]{};
+        float crackle[2]{};
         uint32_t lfsr = 0xACE1;
         double binaryClock = 0.0;
         float binaryValue = 0.0f;
 
         // PARTICLE.
-        Grain grainSlots[48] {};
+        Grain grainSlots[48]{};
 
         float lastOut = 0.0f; // mean of left and right, read by the next line's RING FROM ABOVE
     };
@@ -248,12 +249,12 @@ public:
     // except the step locks (written word by word from the message thread) and the two requests.
     double sampleRate = 44100.0;
     int maxBlock = 512; // largest piece, max (32, prepared block size)
-    float values[numParams] {};
+    float values[numParams]{};
     Meters meters;
     Line lines[numLines];
     uint64_t seed = 0x5EED;     // the engine's random generator (MOVE, TARNISH, the lines)
     uint64_t moveSeed = 0x30E1; // drawn only at preparation, for the MOVE start values
-    std::atomic<int> stepRatio[numLines][32] {};
+    std::atomic<int> stepRatio[numLines][32]{};
     std::atomic<float> stepLevel[numLines][32];
 
     // Keys: each note number at most once, so the 128 places reserved at construction always suffice.
@@ -267,7 +268,7 @@ public:
     float bend = 0.0f;        // -1..1
     float keyPosition = 0.0f; // (note - 60) / 24, -1..1
     int lastNote = 60;
-    std::atomic<float> strikeRequest { -1.0f }; // velocity of a pending pool strike; -1 none
+    std::atomic<float> strikeRequest{ -1.0f }; // velocity of a pending pool strike; -1 none
 
     // Clock and play state.
     double beatClock = 0.0; // quarter notes
@@ -275,33 +276,33 @@ public:
     bool wasPlaying = false;
     bool stopped = false;
     bool lastHush = false;
-    std::atomic<bool> releaseRequest { false };
+    std::atomic<bool> releaseRequest{ false };
 
     double glidedRoot = 110.0; // Hz
     MoveState move1, move2;
     Modulation mod;
 
     // SUB and AIR.
-    double subPhase = 0.0;       // cycles
-    double subFrequency = 55.0;  // Hz
+    double subPhase = 0.0;      // cycles
+    double subFrequency = 55.0; // Hz
     float subFade = 0.0f;
     float airFade = 0.0f;
 
     float echoMix = 0.0f, spaceMix = 0.0f; // smoothed per piece
 
     // AIR noise.
-    float airPink[7] {};
-    float airPinkRight[7] {};
-    float airLow[2] {};  // COLOUR low-pass
-    float airHigh[2] {}; // 90 Hz low-pass
+    float airPink[7]{};
+    float airPinkRight[7]{};
+    float airLow[2]{};  // COLOUR low-pass
+    float airHigh[2]{}; // 90 Hz low-pass
     double breathPhase = 0.0;
 
     float follower = 0.0f; // level of the lines' dry sum, 0..1
-    float distanceLow[2] {};
-    float tiltLow[2] {};
+    float distanceLow[2]{};
+    float tiltLow[2]{};
     float brightLow = 0.0f;
-    float brightEnergy[2] {}; // energy above 1500 Hz, energy of the whole band
-    float dcIn[2] {}, dcOut[2] {};
+    float brightEnergy[2]{}; // energy above 1500 Hz, energy of the whole band
+    float dcIn[2]{}, dcOut[2]{};
     bool firstBlock = true; // smoothed output values start at their targets
     float subLevel = 0.0f;
     float tarnishSmoothed = 0.0f, tarnishGate = 0.0f;
@@ -325,7 +326,7 @@ public:
 
     // What the lines give BOWL in a sub-chunk: their mono sum times each line's BOWL send (SING), and the
     // sum of send x envelope x on/off fade (BOW). Zeroed at the start of every renderChunk.
-    float bowlInput[32] {};
+    float bowlInput[32]{};
     float bowEnergy = 0.0f;
 
     float eqMix = 0.0f;
@@ -358,20 +359,67 @@ private:
 
     // One piece of at most maxBlock samples whose first sample is sample `offset` of the MIDI's timeline;
     // `events` walks the MIDI once across the whole call to `process`.
-    void processPiece (juce::AudioBuffer<float>& out, int numSamples, MidiCursor& events, int offset,
-                       bool lastPiece, const Transport& t);
+    void processPiece (juce::AudioBuffer<float>& out, int numSamples, MidiCursor& events, int offset, bool lastPiece,
+                       const Transport& t);
 
     // Stages of a piece, each filled in its own source file.
-    void resetModulation() noexcept;                  // the parameters' own values, before MOVE
-    void runModulators (int n);                       // MOVE 1 and 2, the motion matrix, the root glide
-    void fireLines (int n, double beatsPerSample);    // first pass: strikes, holds and releases of A..F
-    int renderLines (int start, int n);               // second pass; returns the lowest sounding line or -1
-    bool renderLine (int line, int start, int n);     // one line's voice; true when it is a SUB candidate
-    void renderBowl (int start, int n);               // inside renderChunk, after the lines
+    void resetModulation() noexcept;               // the parameters' own values, before MOVE
+    void runModulators (int n);                    // MOVE 1 and 2, the motion matrix, the root glide
+    void fireLines (int n, double beatsPerSample); // first pass: strikes, holds and releases of A..F
+    int renderLines (int start, int n);            // second pass; returns the lowest sounding line or -1
+    bool renderLine (int line, int start, int n);  // one line's voice; true when it is a SUB candidate
+
+    // One line's sub-chunk in the order renderLine runs them; a LineChunk carries what they share.
+    struct LineChunk;
+    void linePitch (LineChunk& chunk);
+    void lineControls (LineChunk& chunk);
+    void lineSamples (LineChunk& chunk);
+    void lineSamplesIn (LineChunk& chunk);   // its SSE2 build
+    void lineSamplesWide (LineChunk& chunk); // its AVX2 build (see Lanes.h)
+    void lineSource (LineChunk& chunk);
+    void lineLevelAndPan (LineChunk& chunk);
+    void lineSends (LineChunk& chunk, int start);
     void renderSubAndAir (int start, int n, int lowestLine); // after BOWL; lowestLine -1 when none sounds
-    bool renderBreak (int numSamples);                // on the dry bus after the last sub-chunk; true if it ran
+
+    // The output chain's steps, in the order renderOutput runs them. An OutputPiece carries what the
+    // steps after the mix levels share: the piece's length, its output channels and the mix levels' moves.
+    struct OutputPiece
+    {
+        int n = 0;
+        float* left = nullptr;
+        float* right = nullptr;
+        float* scratchLeft = nullptr; // ECHO and SPACE output while their mix moves
+        float* scratchRight = nullptr;
+        float echoOld = 0.0f, spaceOld = 0.0f; // the mix levels at the start of the piece
+        bool echoMoved = false, spaceMoved = false;
+    };
+    void outputChain (juce::AudioBuffer<float>& out, int numSamples, bool breakRan);     // its SSE2 build
+    void outputChainWide (juce::AudioBuffer<float>& out, int numSamples, bool breakRan); // its AVX2 build
+    void compensateSends (int n);
+    void renderTarnish (int n);
+    void renderDistance (int n);
+    void moveMixLevels (OutputPiece& piece);
+    void mixDry (const OutputPiece& piece);
+    void addRamped (const OutputPiece& piece, const float* levels);
+    void clearScratch (const OutputPiece& piece) noexcept;
+    void renderEcho (const OutputPiece& piece);
+    void renderSpace (const OutputPiece& piece);
+    void renderTilt (const OutputPiece& piece);
+    float renderWidthVolumeDc (const OutputPiece& piece);
+    void meterBrightness (const OutputPiece& piece);
+    void recoverOutputMemories() noexcept;
 
     JUCE_DECLARE_NON_COPYABLE (SarvelEngine)
 };
+
+// Lets a line go: its envelopes (PUNCH and SMOOTH) into their release, and its gate closed.
+inline void letGo (SarvelEngine::Line& line) noexcept
+{
+    if (line.punchStage != 0)
+        line.punchStage = 4;
+    if (line.smoothStage != 0)
+        line.smoothStage = 4;
+    line.gate = false;
+}
 
 } // namespace vorn::sarvel

@@ -44,15 +44,6 @@ inline void removeNote (std::vector<int>& notes, int note) noexcept
     notes.erase (std::remove (notes.begin(), notes.end(), note), notes.end());
 }
 
-inline void letGo (SarvelEngine::Line& line) noexcept
-{
-    if (line.punchStage != 0)
-        line.punchStage = 4;
-    if (line.smoothStage != 0)
-        line.smoothStage = 4;
-    line.gate = false;
-}
-
 } // namespace
 
 void SarvelEngine::handleMidi (const juce::MidiMessage& m)
@@ -105,7 +96,7 @@ void SarvelEngine::handleMidi (const juce::MidiMessage& m)
                 (playsAll || readInt (lineValue (line, LineParam::play)) == playKeys))
                 strikeLine (line, velocity, -1);
 
-        meters.heldKeys.exchange ((int) held.size());
+        meters.heldKeys.store ((int) held.size(), std::memory_order_relaxed);
     }
     else if (m.isNoteOff())
     {
@@ -185,7 +176,7 @@ void SarvelEngine::noteOff (int note)
         if (mode == keysRoot || (mode == keysStrike && playsAll))
             keyPitch = equalTempered (held.back());
     }
-    meters.heldKeys.exchange ((int) held.size());
+    meters.heldKeys.store ((int) held.size(), std::memory_order_relaxed);
 }
 
 void SarvelEngine::keysChanged()
@@ -202,7 +193,7 @@ void SarvelEngine::keysChanged()
     if (! readBool (values[P::keys_latch]))
         keyPitch = 1.0f; // the root returns to its own pitch; with latch the last key's pitch stays
 
-    meters.heldKeys.exchange (0);
+    meters.heldKeys.store (0, std::memory_order_relaxed);
 }
 
 void SarvelEngine::strikeLine (int line, float strikeVelocity, int holdSamples)

@@ -5,6 +5,7 @@
 #include "engine/SarvelEngine.h"
 
 #include "engine/EffectMath.h"
+#include "engine/Lanes.h"
 #include "engine/LineSources.h"
 
 #include <algorithm>
@@ -15,12 +16,6 @@ namespace vorn::sarvel
 namespace
 {
 constexpr int curvePunch = 1;
-
-// Clamps and turns a NaN into the lower bound, so a broken control value cannot reach the audio.
-template <typename T> inline T clampSafe (T x, T lo, T hi) noexcept
-{
-    return x >= lo ? (x <= hi ? x : hi) : lo;
-}
 
 // A control that is not a finite number (a host can send one) reads as 0, as choices and switches do.
 // Read raw, it would stay for good in the smoothed controls, the envelope and the oscillator and
@@ -35,15 +30,6 @@ inline std::int64_t wrapStep (std::int64_t s, std::int64_t m) noexcept
 {
     const std::int64_t r = s % m;
     return r < 0 ? r + m : r;
-}
-
-inline void letGo (SarvelEngine::Line& line) noexcept
-{
-    if (line.punchStage != 0)
-        line.punchStage = 4;
-    if (line.smoothStage != 0)
-        line.smoothStage = 4;
-    line.gate = false;
 }
 
 // The engine's snapping rule for a smoothed value: exact once within a millionth of the target.
@@ -222,7 +208,11 @@ void SarvelEngine::renderChunk (int start, int n, double beatsPerSample)
     bowEnergy = 0.0f;
     const int lowest = renderLines (start, n);
 
-    renderBowl (start, n);
+    // BOWL after the lines, which have filled `bowlInput` (SING) and `bowEnergy` (BOW): starts pending
+    // strikes and adds the modes into the dry bus and, by BOWL SPACE, the space send.
+    bowl.process (values, glidedRoot, bowlInput, bowEnergy, dryBus.getWritePointer (0, start),
+                  dryBus.getWritePointer (1, start), spaceBus.getWritePointer (0, start),
+                  spaceBus.getWritePointer (1, start), n);
     renderSubAndAir (start, n, lowest);
 }
 
@@ -327,7 +317,7 @@ void SarvelEngine::fireLines (int n, double beatsPerSample)
         const auto lockStep = (size_t) wrapStep (s1, steps);
         // a lock word is read as it stands; out-of-range words are held to what a lock can be
         line.stepShift = std::clamp (stepRatio[l][lockStep].load (std::memory_order_relaxed), -64, 64);
-        const float level = clampSafe (stepLevel[l][lockStep].load (std::memory_order_relaxed), 0.0f, 1.0f);
+        const float level = limit (stepLevel[l][lockStep].load (std::memory_order_relaxed), 0.0f, 1.0f);
         strikeLine (l, level, stepHoldOf (l));
 
         // pass the hit on to the lines that follow this one
@@ -370,107 +360,169 @@ int SarvelEngine::renderLines (int start, int n)
     return lowest;
 }
 
+// What one line's sub-chunk works with, from its pitch to its sends: its controls as they read for the
+// sub-chunk, the smoothed values' targets, and the per-sample values its source plays.
+struct SarvelEngine::LineChunk
+{
+    int l;
+    int n;
+    const float* values;
+
+    float value (int k) const noexcept { return finiteOrZero (values[lineIndex (l, k)]); }
+
+    // Pitch
+    double spreadExponent;
+    int ratioSet, ownPlace;
+    double octaveFactor;
+    bool locked;
+    float c1;        // CHARACTER 1 with its motion
+    float aboveFade; // near and above the top of hearing
+
+    // Controls
+    bool isOn, twinOn, splitOn, rampsRun, filterOn;
+    int source;
+    float twinTarget, splitTarget, panLeft, panRight, levelTarget, char2Target, beatHz, c2Start;
+    double glide;
+
+    // Per sample
+    double frequencyAt[maxSubChunk];
+    float envelopeAt[maxSubChunk], fadeAt[maxSubChunk], twinAt[maxSubChunk], splitAt[maxSubChunk],
+        character2At[maxSubChunk];
+    float left[maxSubChunk], right[maxSubChunk];
+};
+
 bool SarvelEngine::renderLine (int l, int start, int n)
 {
     auto& line = lines[l];
     auto& meter = meters.lines[l];
-    const auto value = [this, l] (int k) { return finiteOrZero (values[lineIndex (l, k)]); };
-    const double sr = sampleRate;
-    const bool isOn = readBool (value (LineParam::on));
-    const int source = std::clamp (readInt (value (LineParam::source)), 0, 6);
+    LineChunk chunk;
+    chunk.l = l;
+    chunk.n = n;
+    chunk.values = values;
+    chunk.isOn = readBool (chunk.value (LineParam::on));
+    chunk.source = std::clamp (readInt (chunk.value (LineParam::source)), 0, 6);
 
-    // Pitch, once per sub-chunk
+    linePitch (chunk);
+
+    const int stageInUse = line.usePunch == 1 ? line.punchStage : line.smoothStage;
+    if (! chunk.isOn && line.onFade <= 0.0f && stageInUse == 0)
+    {
+        line.onFade = 0.0f;
+        line.fresh = true;
+        meter.peak.store (0.0f, std::memory_order_relaxed);
+        meter.envelope.store (0.0f, std::memory_order_relaxed);
+        return false;
+    }
+
+    lineControls (chunk);
+    lineSamples (chunk);
+    lineSource (chunk);
+    lineLevelAndPan (chunk);
+    lineSends (chunk, start);
+    return chunk.isOn && chunk.levelTarget > 0.0f;
+}
+
+// The line's pitch, once per sub-chunk: the ratio under SPREAD or the locked frequency, the octave and
+// detune, the motion, DRIFT, and the fade near the top of hearing.
+void SarvelEngine::linePitch (LineChunk& chunk)
+{
+    const int l = chunk.l;
+    auto& line = lines[l];
+    auto& meter = meters.lines[l];
+    const double sr = sampleRate;
+
     double f = 0.0;
-    const double spreadExponent = 1.0 + 0.5 * std::clamp ((double) mod.spread, -1.0, 1.0);
-    const int ratioSet = readInt (values[ratio_set]);
-    const int ownPlace = readInt (value (LineParam::ratio));
-    const double octaves = (double) readInt (value (LineParam::octave)) + (double) value (LineParam::detune) / 1200.0;
+    chunk.spreadExponent = 1.0 + 0.5 * std::clamp ((double) mod.spread, -1.0, 1.0);
+    const double spreadExponent = chunk.spreadExponent;
+    chunk.ratioSet = readInt (values[ratio_set]);
+    chunk.ownPlace = readInt (chunk.value (LineParam::ratio));
+    const double octaves =
+        (double) readInt (chunk.value (LineParam::octave)) + (double) chunk.value (LineParam::detune) / 1200.0;
     auto& cachedOctave = octaveCache[l];
     if (! (cachedOctave.octaves == octaves))
     {
         cachedOctave.octaves = octaves;
         cachedOctave.factor = std::exp2 (octaves);
     }
-    const double octaveFactor = cachedOctave.factor;
-    const bool locked = readBool (value (LineParam::lock));
-    if (locked)
+    chunk.octaveFactor = cachedOctave.factor;
+    chunk.locked = readBool (chunk.value (LineParam::lock));
+    if (chunk.locked)
     {
-        f = value (LineParam::hz);
+        f = chunk.value (LineParam::hz);
     }
     else
     {
-        int place = ownPlace + line.stepShift;
+        int place = chunk.ownPlace + line.stepShift;
         if (place < 2)
             place = 1;
         auto& cached = ratioCache[l];
-        if (cached.set != ratioSet || cached.place != place)
+        if (cached.set != chunk.ratioSet || cached.place != place)
         {
-            cached.set = ratioSet;
+            cached.set = chunk.ratioSet;
             cached.place = place;
-            cached.ratio = getRatio (ratioSet, place);
+            cached.ratio = getRatio (chunk.ratioSet, place);
             cached.log2Ratio = std::log2 (cached.ratio);
         }
         // SPREAD at 0 leaves the ratio as it is (x^1 is x)
-        f = glidedRoot * (spreadExponent == 1.0 ? cached.ratio : std::exp2 (spreadExponent * cached.log2Ratio))
-            * octaveFactor;
+        f = glidedRoot * (spreadExponent == 1.0 ? cached.ratio : std::exp2 (spreadExponent * cached.log2Ratio)) *
+            chunk.octaveFactor;
     }
     f *= mod.linePitch[l];
 
-    const float c1 = std::clamp (value (LineParam::char_a) + mod.lineCharacter[l], 0.0f, 1.0f);
-    if (source == sourceSine && c1 > 0.0f)
+    chunk.c1 = std::clamp (chunk.value (LineParam::char_a) + mod.lineCharacter[l], 0.0f, 1.0f);
+    if (chunk.source == sourceSine && chunk.c1 > 0.0f)
     {
         // DRIFT: a new goal on one sub-chunk in a hundred, up to 30 cents at full CHARACTER 1
         if (nextUniform (seed) < 0.01f)
             line.driftTarget = 2.0f * nextUniform (seed) - 1.0f;
         line.drift += (line.driftTarget - line.drift) * 0.02f;
-        f *= std::exp2 (30.0 * c1 * line.drift / 1200.0);
+        f *= std::exp2 (30.0 * chunk.c1 * line.drift / 1200.0);
     }
 
-    f = clampSafe (f, 0.05, 0.49 * sr);
+    f = limit (f, 0.05, 0.49 * sr);
     line.targetFrequency = f;
-    meter.hz.exchange ((float) f);
+    meter.hz.store ((float) f, std::memory_order_relaxed);
 
     // fade out near and above the top of hearing
-    const float aboveFade = std::clamp ((float) (std::min (0.45 * sr, 19500.0) - f) / 3000.0f, 0.0f, 1.0f);
-    meter.aboveHearing.exchange (aboveFade < 0.999f);
+    chunk.aboveFade = std::clamp ((float) (std::min (0.45 * sr, 19500.0) - f) / 3000.0f, 0.0f, 1.0f);
+    meter.aboveHearing.store (chunk.aboveFade < 0.999f, std::memory_order_relaxed);
+}
 
-    const int stageInUse = line.usePunch == 1 ? line.punchStage : line.smoothStage;
-    if (! isOn && line.onFade <= 0.0f && stageInUse == 0)
-    {
-        line.onFade = 0.0f;
-        line.fresh = true;
-        meter.peak.exchange (0.0f);
-        meter.envelope.exchange (0.0f);
-        return false;
-    }
+// The controls for the sub-chunk: the envelope's coefficients (only when the times change), the
+// targets of the smoothed controls and their steps, the glide, and the filters' set-up.
+void SarvelEngine::lineControls (LineChunk& chunk)
+{
+    const int l = chunk.l;
+    const int n = chunk.n;
+    auto& line = lines[l];
+    auto& meter = meters.lines[l];
+    const double sr = sampleRate;
 
-    // Envelope coefficients, only when the times change
-    line.usePunch = readInt (value (LineParam::curve)) == curvePunch ? 1 : 0;
-    refreshEnvelope (line, value (LineParam::attack), value (LineParam::decay), value (LineParam::sustain),
-                     value (LineParam::release));
+    line.usePunch = readInt (chunk.value (LineParam::curve)) == curvePunch ? 1 : 0;
+    refreshEnvelope (line, chunk.value (LineParam::attack), chunk.value (LineParam::decay),
+                     chunk.value (LineParam::sustain), chunk.value (LineParam::release));
 
-    // Controls for the sub-chunk
-    const bool twinOn = readBool (value (LineParam::twin)) && hasTwin (source);
-    const bool splitOn = readBool (value (LineParam::split));
-    const float twinTarget = twinOn ? 1.0f : 0.0f;
-    const float splitTarget = splitOn ? 1.0f : 0.0f;
-    const float pan = value (LineParam::pan);
-    const float panLeft = pan <= 0.0f ? 1.0f : 1.0f - pan;
-    const float panRight = pan >= 0.0f ? 1.0f : 1.0f + pan;
-    const float levelTarget = value (LineParam::level);
-    const float cutoffTarget = value (LineParam::cutoff);
-    const float driveTarget = value (LineParam::drive);
-    const float envTarget = value (LineParam::env);
-    const float char2Target = value (LineParam::char_b);
+    chunk.twinOn = readBool (chunk.value (LineParam::twin)) && hasTwin (chunk.source);
+    chunk.splitOn = readBool (chunk.value (LineParam::split));
+    chunk.twinTarget = chunk.twinOn ? 1.0f : 0.0f;
+    chunk.splitTarget = chunk.splitOn ? 1.0f : 0.0f;
+    const float pan = chunk.value (LineParam::pan);
+    chunk.panLeft = pan <= 0.0f ? 1.0f : 1.0f - pan;
+    chunk.panRight = pan >= 0.0f ? 1.0f : 1.0f + pan;
+    chunk.levelTarget = chunk.value (LineParam::level);
+    const float cutoffTarget = chunk.value (LineParam::cutoff);
+    const float driveTarget = chunk.value (LineParam::drive);
+    const float envTarget = chunk.value (LineParam::env);
+    chunk.char2Target = chunk.value (LineParam::char_b);
 
     if (line.fresh)
     {
-        line.twinAmount = twinTarget;
-        line.splitAmount = splitTarget;
-        line.character2 = char2Target;
-        line.levelSmooth = levelTarget;
-        line.gainLeft = panLeft;
-        line.gainRight = panRight;
+        line.twinAmount = chunk.twinTarget;
+        line.splitAmount = chunk.splitTarget;
+        line.character2 = chunk.char2Target;
+        line.levelSmooth = chunk.levelTarget;
+        line.gainLeft = chunk.panLeft;
+        line.gainRight = chunk.panRight;
         line.cutoffSmooth = cutoffTarget;
         line.driveSmooth = driveTarget;
         line.envAmountSmooth = envTarget;
@@ -495,130 +547,200 @@ bool SarvelEngine::renderLine (int l, int start, int n)
         smoothToward (line.envAmountSmooth, envTarget, a);
     }
 
-    const bool rampsRun = line.twinAmount != twinTarget || line.splitAmount != splitTarget;
-    const float beatHz = value (LineParam::beat) * mod.beat;
-    meter.beatHz.exchange (twinOn ? beatHz : 0.0f);
+    chunk.rampsRun = line.twinAmount != chunk.twinTarget || line.splitAmount != chunk.splitTarget;
+    chunk.beatHz = chunk.value (LineParam::beat) * mod.beat;
+    meter.beatHz.store (chunk.twinOn ? chunk.beatHz : 0.0f, std::memory_order_relaxed);
 
     // a line already at its pitch glides by exactly 1 (1^x is 1), without a pow ()
     const double glideRatio = line.targetFrequency / line.frequency;
-    const double glide = glideRatio == 1.0 ? 1.0 : std::pow (glideRatio, 1.0 / n);
-    const float c2Start = line.character2;
+    chunk.glide = glideRatio == 1.0 ? 1.0 : std::pow (glideRatio, 1.0 / n);
+    chunk.c2Start = line.character2;
 
     // the filters' cutoff follows the envelope as it stands when the sub-chunk begins
-    bool filterOn = false;
-    if (const int filterChoice = readInt (value (LineParam::filter)); filterChoice != 0)
+    chunk.filterOn = false;
+    if (const int filterChoice = readInt (chunk.value (LineParam::filter)); filterChoice != 0)
     {
         const double cutoffHz =
-            vorn::Filter::trackedCutoff (line.cutoffSmooth, line.targetFrequency, value (LineParam::track),
+            vorn::Filter::trackedCutoff (line.cutoffSmooth, line.targetFrequency, chunk.value (LineParam::track),
                                          mod.lineCutoff[l], line.envAmountSmooth, line.envValue);
-        filterOn = vorn::setUpFilterPair (line.filterLeft, line.filterRight, filterChoice, value (LineParam::reso),
-                                          line.driveSmooth, cutoffHz, sr);
+        chunk.filterOn = vorn::setUpFilterPair (line.filterLeft, line.filterRight, filterChoice,
+                                                chunk.value (LineParam::reso), line.driveSmooth, cutoffHz, sr);
     }
+}
 
-    // Per sample: glide, on/off fade, hold, envelope, ramps, CHARACTER 2
-    double frequencyAt[maxSubChunk];
-    float envelopeAt[maxSubChunk], fadeAt[maxSubChunk], twinAt[maxSubChunk], splitAt[maxSubChunk],
-        character2At[maxSubChunk];
-    const float fadeStep = (float) (1.0 / (0.02 * sr)) * (isOn ? 1.0f : -1.0f); // 20 ms
+// The sub-chunk's envelope and ramps, per sample: glide, on/off fade, hold, envelope, TWIN and SPLIT
+// ramps, CHARACTER 2.
+void SarvelEngine::lineSamples (LineChunk& chunk)
+{
+    if (lanes::wide())
+        lineSamplesWide (chunk);
+    else
+        lineSamplesIn (chunk);
+}
+
+VORN_WIDE_LANES void SarvelEngine::lineSamplesWide (LineChunk& chunk)
+{
+    lineSamplesIn (chunk);
+}
+
+VORN_INLINE void SarvelEngine::lineSamplesIn (LineChunk& chunk)
+{
+    const int n = chunk.n;
+    auto& line = lines[chunk.l];
+    const double glide = chunk.glide;
+    const float fadeStep = (float) (1.0 / (0.02 * sampleRate)) * (chunk.isOn ? 1.0f : -1.0f); // 20 ms
 
     // A line whose fade, hold, envelope, twin and split ramps and CHARACTER 2 all rest for the whole
     // sub-chunk: only its pitch glides, the rest is one value per control (the same numbers as the
     // loop below gives).
-    const bool envelopeResting = line.usePunch == 1
-                                     ? (line.punchStage == 3 || line.punchStage == 0)
-                                     : (line.smoothStage == 0 || (line.smoothStage == 3 && line.envValue == line.smoothSustain));
-    const bool resting = (isOn ? line.onFade == 1.0f : line.onFade == 0.0f) && (line.hold <= 0 || line.hold > n)
-                         && envelopeResting && ! rampsRun && line.character2 == char2Target;
+    const bool envelopeResting =
+        line.usePunch == 1 ? (line.punchStage == 3 || line.punchStage == 0)
+                           : (line.smoothStage == 0 || (line.smoothStage == 3 && line.envValue == line.smoothSustain));
+    const bool resting = (chunk.isOn ? line.onFade == 1.0f : line.onFade == 0.0f) &&
+                         (line.hold <= 0 || line.hold > n) && envelopeResting && ! chunk.rampsRun &&
+                         line.character2 == chunk.char2Target;
     if (resting)
     {
         double frequency = line.frequency;
         for (int i = 0; i < n - 1; ++i)
         {
             frequency *= glide;
-            frequencyAt[i] = frequency;
+            chunk.frequencyAt[i] = frequency;
         }
         frequency = line.targetFrequency;
-        frequencyAt[n - 1] = frequency;
+        chunk.frequencyAt[n - 1] = frequency;
         line.frequency = frequency;
 
         const float e = stepEnvelope (line); // a resting envelope gives one value (PUNCH's sustain settles at once)
-        std::fill (envelopeAt, envelopeAt + n, e);
-        std::fill (fadeAt, fadeAt + n, line.onFade);
-        std::fill (twinAt, twinAt + n, line.twinAmount);
-        std::fill (splitAt, splitAt + n, line.splitAmount);
-        std::fill (character2At, character2At + n, line.character2);
+        std::fill (chunk.envelopeAt, chunk.envelopeAt + n, e);
+        std::fill (chunk.fadeAt, chunk.fadeAt + n, line.onFade);
+        std::fill (chunk.twinAt, chunk.twinAt + n, line.twinAmount);
+        std::fill (chunk.splitAt, chunk.splitAt + n, line.splitAmount);
+        std::fill (chunk.character2At, chunk.character2At + n, line.character2);
         if (line.hold > 0)
             line.hold -= n;
+        return;
+    }
+
+    // Each control in a loop of its own, on a local copy: none of them depends on another, and only the
+    // envelope's loop calls out (to let the line go and to step the envelope).
+    double frequency = line.frequency;
+    for (int i = 0; i < n; ++i)
+    {
+        frequency = i == n - 1 ? line.targetFrequency : frequency * glide;
+        chunk.frequencyAt[i] = frequency;
+    }
+    line.frequency = frequency;
+
+    float onFade = line.onFade;
+    for (int i = 0; i < n; ++i)
+    {
+        onFade = std::clamp (onFade + fadeStep, 0.0f, 1.0f);
+        chunk.fadeAt[i] = onFade;
+    }
+    line.onFade = onFade;
+
+    int32_t hold = line.hold;
+    const bool drone = line.lastPlay == playDrone;
+    for (int i = 0; i < n; ++i)
+    {
+        if (hold > 0 && --hold == 0 && ! drone)
+            letGo (line);
+        chunk.envelopeAt[i] = stepEnvelope (line);
+    }
+    line.hold = hold;
+
+    float twin = line.twinAmount, split = line.splitAmount;
+    if (chunk.rampsRun)
+    {
+        const float twinStep = chunk.twinOn ? smoothStep : -smoothStep;
+        const float splitStep = chunk.splitOn ? smoothStep : -smoothStep;
+        for (int i = 0; i < n; ++i)
+        {
+            twin = std::clamp (twin + twinStep, 0.0f, 1.0f);
+            split = std::clamp (split + splitStep, 0.0f, 1.0f);
+            chunk.twinAt[i] = twin;
+            chunk.splitAt[i] = split;
+        }
     }
     else
     {
-        for (int i = 0; i < n; ++i)
-        {
-            line.frequency = i == n - 1 ? line.targetFrequency : line.frequency * glide;
-            frequencyAt[i] = line.frequency;
-
-            line.onFade = std::clamp (line.onFade + fadeStep, 0.0f, 1.0f);
-            fadeAt[i] = line.onFade;
-
-            if (line.hold > 0 && --line.hold == 0 && line.lastPlay != playDrone)
-                letGo (line);
-
-            envelopeAt[i] = stepEnvelope (line);
-
-            if (rampsRun)
-            {
-                line.twinAmount = std::clamp (line.twinAmount + (twinOn ? smoothStep : -smoothStep), 0.0f, 1.0f);
-                line.splitAmount = std::clamp (line.splitAmount + (splitOn ? smoothStep : -smoothStep), 0.0f, 1.0f);
-            }
-            twinAt[i] = line.twinAmount;
-            splitAt[i] = line.splitAmount;
-
-            if (line.character2 != char2Target)
-                smoothToward (line.character2, char2Target, smoothCoef);
-            character2At[i] = line.character2;
-        }
+        std::fill (chunk.twinAt, chunk.twinAt + n, twin);
+        std::fill (chunk.splitAt, chunk.splitAt + n, split);
     }
+    line.twinAmount = twin;
+    line.splitAmount = split;
 
-    // The source
+    float character2 = line.character2;
+    const float char2Target = chunk.char2Target;
+    for (int i = 0; i < n; ++i)
+    {
+        if (character2 != char2Target)
+            smoothToward (character2, char2Target, smoothCoef);
+        chunk.character2At[i] = character2;
+    }
+    line.character2 = character2;
+}
+
+// The source into the chunk's two channels, then the filters.
+void SarvelEngine::lineSource (LineChunk& chunk)
+{
+    const int l = chunk.l;
+    const int n = chunk.n;
+    auto& line = lines[l];
+
     SourceFrame frame;
     frame.n = n;
-    frame.sampleRate = sr;
-    frame.c1 = c1;
-    frame.c2Start = c2Start;
-    frame.c3 = value (LineParam::char_c);
-    frame.beatHz = beatHz;
+    frame.sampleRate = sampleRate;
+    frame.c1 = chunk.c1;
+    frame.c2Start = chunk.c2Start;
+    frame.c3 = chunk.value (LineParam::char_c);
+    frame.beatHz = chunk.beatHz;
     frame.density = mod.density;
     frame.targetFrequency = line.targetFrequency;
     frame.above = lines[(l + numLines - 1) % numLines].lastOut;
-    frame.frequency = frequencyAt;
-    frame.envelope = envelopeAt;
-    frame.twin = twinAt;
-    frame.split = splitAt;
-    frame.character2 = character2At;
-    frame.grain.lock = locked;
-    frame.grain.ratioSet = ratioSet;
-    frame.grain.place = ownPlace < 2 ? 1 : ownPlace;
-    frame.grain.exponent = spreadExponent;
+    frame.frequency = chunk.frequencyAt;
+    frame.envelope = chunk.envelopeAt;
+    frame.twin = chunk.twinAt;
+    frame.split = chunk.splitAt;
+    frame.character2 = chunk.character2At;
+    frame.grain.lock = chunk.locked;
+    frame.grain.ratioSet = chunk.ratioSet;
+    frame.grain.place = chunk.ownPlace < 2 ? 1 : chunk.ownPlace;
+    frame.grain.exponent = chunk.spreadExponent;
     frame.grain.rootHz = glidedRoot;
-    frame.grain.octaveFactor = octaveFactor;
+    frame.grain.octaveFactor = chunk.octaveFactor;
     frame.grain.linePitch = mod.linePitch[l];
 
-    float left[maxSubChunk], right[maxSubChunk];
-    const int spawned = renderSource (source, line, seed, frame, left, right);
+    const int spawned = renderSource (chunk.source, line, seed, frame, chunk.left, chunk.right);
     if (spawned > 0)
-        meter.grains.fetch_add (spawned);
+        meters.lines[l].grains.fetch_add (spawned);
 
-    if (filterOn)
+    if (chunk.filterOn)
     {
         // both run, also for a mono source, so the two sides keep identical states
         for (int i = 0; i < n; ++i)
         {
-            left[i] = line.filterLeft.process (left[i]);
-            right[i] = line.filterRight.process (right[i]);
+            chunk.left[i] = line.filterLeft.process (chunk.left[i]);
+            chunk.right[i] = line.filterRight.process (chunk.right[i]);
         }
     }
+}
 
-    // Level, fades and pan
+// Level, fades and pan on the chunk's two channels, and the line's meters.
+void SarvelEngine::lineLevelAndPan (LineChunk& chunk)
+{
+    const int l = chunk.l;
+    const int n = chunk.n;
+    auto& line = lines[l];
+    auto& meter = meters.lines[l];
+    float* left = chunk.left;
+    float* right = chunk.right;
+    const float* envelopeAt = chunk.envelopeAt;
+    const float* fadeAt = chunk.fadeAt;
+    const float aboveFade = chunk.aboveFade;
+    const float levelTarget = chunk.levelTarget, panLeft = chunk.panLeft, panRight = chunk.panRight;
+
     const float motionLevel = mod.lineLevel[l];
     float chunkPeak = 0.0f;
     if (line.levelSmooth == levelTarget && line.gainLeft == panLeft && line.gainRight == panRight)
@@ -650,25 +772,33 @@ bool SarvelEngine::renderLine (int l, int start, int n)
     }
     line.lastOut = 0.5f * (left[n - 1] + right[n - 1]);
 
-    meter.peak.exchange (std::max (meter.peak.load() * 0.9f, chunkPeak));
-    meter.envelope.exchange (line.envValue * line.onFade);
+    meter.peak.store (std::max (meter.peak.load() * 0.9f, chunkPeak), std::memory_order_relaxed);
+    meter.envelope.store (line.envValue * line.onFade, std::memory_order_relaxed);
+}
 
-    // Sends after level, envelope and pan
-    const float echoSend = value (LineParam::echo_send);
-    const float spaceSend = value (LineParam::space_send);
-    addToBuses (left, right, n, echoSend, spaceSend, dryBus.getWritePointer (0, start), dryBus.getWritePointer (1, start),
-                echoBus.getWritePointer (0, start), echoBus.getWritePointer (1, start),
-                spaceBus.getWritePointer (0, start), spaceBus.getWritePointer (1, start));
+// The sends after level, envelope and pan: the dry bus, ECHO, SPACE and BOWL.
+void SarvelEngine::lineSends (LineChunk& chunk, int start)
+{
+    const int l = chunk.l;
+    const int n = chunk.n;
+    auto& line = lines[l];
+    const float* left = chunk.left;
+    const float* right = chunk.right;
+
+    const float echoSend = chunk.value (LineParam::echo_send);
+    const float spaceSend = chunk.value (LineParam::space_send);
+    addToBuses (left, right, n, echoSend, spaceSend, dryBus.getWritePointer (0, start),
+                dryBus.getWritePointer (1, start), echoBus.getWritePointer (0, start),
+                echoBus.getWritePointer (1, start), spaceBus.getWritePointer (0, start),
+                spaceBus.getWritePointer (1, start));
 
     const float bowlSend = finiteOrZero (values[a_bowl_send + l]);
     if (readBool (values[bowl_on]) && bowlSend > 0.0f)
     {
         for (int i = 0; i < n; ++i)
             bowlInput[i] += 0.5f * (left[i] + right[i]) * bowlSend;
-        bowEnergy += bowlSend * line.envValue * line.onFade * (levelTarget > 0.0f ? 1.0f : 0.0f);
+        bowEnergy += bowlSend * line.envValue * line.onFade * (chunk.levelTarget > 0.0f ? 1.0f : 0.0f);
     }
-
-    return isOn && levelTarget > 0.0f;
 }
 
 float SarvelEngine::noiseSample (Line& line, int kind, float detail, bool right)

@@ -3,6 +3,7 @@
 
 #include "engine/SarvelMove.h"
 
+#include "engine/EffectMath.h"
 #include "engine/SarvelEngine.h"
 
 #include <algorithm>
@@ -13,12 +14,6 @@ namespace vorn::sarvel
 
 namespace
 {
-
-// Limits x to lo..hi; a NaN becomes lo, so a broken value cannot travel on to the lines.
-inline float limit (float x, float lo, float hi) noexcept
-{
-    return x >= lo ? (x <= hi ? x : hi) : lo;
-}
 
 // The slowest tempo the synced rates follow: slower hosts would stretch a 4-bar MOVE past ten minutes.
 constexpr double minTempo = 20.0;
@@ -86,8 +81,8 @@ void SarvelEngine::runModulators (int n)
 
     runMove (move1, P::move1_wave, P::move1_rate, P::move1_sync, P::move1_div);
     runMove (move2, P::move2_wave, P::move2_rate, P::move2_sync, P::move2_div);
-    meters.move1.exchange (move1.value);
-    meters.move2.exchange (move2.value);
+    meters.move1.store (move1.value, std::memory_order_relaxed);
+    meters.move2.store (move2.value, std::memory_order_relaxed);
 
     // The motion matrix: sums add and factors multiply, slot by slot.
     constexpr int slotStride = P::mat2_src - P::mat1_src;
@@ -192,10 +187,10 @@ void SarvelEngine::runModulators (int n)
     const double a = 1.0 - std::exp (-n / (sampleRate * std::max (minGlide, (double) values[P::glide])));
     glidedRoot = std::exp (std::log (glidedRoot) + (std::log (target) - std::log (glidedRoot)) * a);
 
-    meters.rootHz.exchange ((float) glidedRoot);
-    meters.keyPitch.exchange (keyPitch);
-    meters.tarnish.exchange (mod.tarnish);
-    meters.distance.exchange (mod.distance);
+    meters.rootHz.store ((float) glidedRoot, std::memory_order_relaxed);
+    meters.keyPitch.store (keyPitch, std::memory_order_relaxed);
+    meters.tarnish.store (mod.tarnish, std::memory_order_relaxed);
+    meters.distance.store (mod.distance, std::memory_order_relaxed);
 }
 
 } // namespace vorn::sarvel

@@ -1,6 +1,7 @@
 // SUB, the level follower and AIR: the last steps of a sub-chunk, after the lines and BOWL.
 
 #include "engine/SarvelEngine.h"
+#include "engine/EngineDsp.h"
 
 #include "engine/EffectMath.h"
 #include "engine/LineSources.h"
@@ -13,14 +14,6 @@ namespace vorn::sarvel
 
 namespace
 {
-
-constexpr double twoPi = 6.283185307179586;
-
-// Clamps and turns a NaN into the lower bound, so a broken control value cannot reach the audio.
-template <typename T> inline T clampSafe (T x, T lo, T hi) noexcept
-{
-    return x >= lo ? (x <= hi ? x : hi) : lo;
-}
 
 inline double wrapCycles (double phase) noexcept
 {
@@ -41,7 +34,7 @@ void SarvelEngine::renderSubAndAir (int start, int n, int lowestLine)
     // SUB: a sine one or two octaves under the lowest line or the root, carrying that line's envelope.
     {
         const double divisor = readInt (values[sub_octave]) == 0 ? 2.0 : 4.0;
-        const float levelTarget = clampSafe (values[sub_level], 0.0f, 1.0f);
+        const float levelTarget = limit (values[sub_level], 0.0f, 1.0f);
         const bool isOn = readBool (values[sub_on]);
 
         double base = glidedRoot;
@@ -56,15 +49,15 @@ void SarvelEngine::renderSubAndAir (int start, int n, int lowestLine)
             subLevel = levelTarget;
 
         // 8 Hz to 2 kHz: a weight under the sound, never a tone of its own above it.
-        const double target = clampSafe (base / divisor, 8.0, 2000.0);
+        const double target = limit (base / divisor, 8.0, 2000.0);
 
         if (! isOn && subFade <= 0.0f)
         {
             // Skipped: frequency and level jump with their targets, so switching on starts right.
             subFrequency = target;
             subLevel = levelTarget;
-            meters.subPeak.exchange (0.0f);
-            meters.subHz.exchange ((float) target);
+            meters.subPeak.store (0.0f, std::memory_order_relaxed);
+            meters.subHz.store ((float) target, std::memory_order_relaxed);
         }
         else
         {
@@ -72,7 +65,7 @@ void SarvelEngine::renderSubAndAir (int start, int n, int lowestLine)
                 subFrequency = target;
             const double glide = std::pow (target / subFrequency, 1.0 / (double) n); // reaches it at the end
             const auto fadeStep = (float) ((isOn ? 1.0 : -1.0) / (0.02 * sr));       // 20 ms on/off
-            const float drive = clampSafe (values[sub_drive], 0.0f, 1.0f);
+            const float drive = limit (values[sub_drive], 0.0f, 1.0f);
             const float driveGain = 1.0f + 4.0f * drive;
             const float driveNorm = 1.0f / std::tanh (driveGain); // keeps the peak at 1
             const float snap = std::abs (levelTarget) * 0.00001f + 0.000001f;
@@ -96,8 +89,8 @@ void SarvelEngine::renderSubAndAir (int start, int n, int lowestLine)
                 dryRight[i] += out;
                 peak = std::max (peak, std::abs (out));
             }
-            meters.subPeak.exchange (peak);
-            meters.subHz.exchange ((float) subFrequency);
+            meters.subPeak.store (peak, std::memory_order_relaxed);
+            meters.subHz.store ((float) subFrequency, std::memory_order_relaxed);
         }
     }
 
@@ -119,18 +112,18 @@ void SarvelEngine::renderSubAndAir (int start, int n, int lowestLine)
     const bool airOn = readBool (values[air_on]);
     if (! airOn && airFade <= 0.0f)
     {
-        meters.airPeak.exchange (0.0f);
+        meters.airPeak.store (0.0f, std::memory_order_relaxed);
         return;
     }
 
     const auto fadeStep = (float) ((airOn ? 1.0 : -1.0) / (0.05 * sr)); // 50 ms on/off
-    const float level = clampSafe (values[air_level], 0.0f, 1.0f) + 0.12f * clampSafe (mod.tarnish, 0.0f, 1.0f);
+    const float level = limit (values[air_level], 0.0f, 1.0f) + 0.12f * limit (mod.tarnish, 0.0f, 1.0f);
     const double colourHz =
-        std::min (0.45 * sr, 300.0 * std::pow (50.0, (double) clampSafe (values[air_colour], 0.0f, 1.0f)));
+        std::min (0.45 * sr, 300.0 * std::pow (50.0, (double) limit (values[air_colour], 0.0f, 1.0f)));
     const auto lowCoef = (float) (1.0 - std::exp (-twoPi * colourHz / sr));
     const auto highCoef = (float) (1.0 - std::exp (-twoPi * std::min (90.0, 0.45 * sr) / sr));
-    const double breathStep = (double) clampSafe (values[air_breath], 0.0f, 2.0f) / sr;
-    const float width = clampSafe (values[air_width], 0.0f, 1.0f);
+    const double breathStep = (double) limit (values[air_breath], 0.0f, 2.0f) / sr;
+    const float width = limit (values[air_width], 0.0f, 1.0f);
     float* spaceLeft = spaceBus.getWritePointer (0, start);
     float* spaceRight = spaceBus.getWritePointer (1, start);
 
@@ -164,7 +157,7 @@ void SarvelEngine::renderSubAndAir (int start, int n, int lowestLine)
         spaceRight[i] += 0.5f * outRight;
         peak = std::max (peak, std::abs (outLeft));
     }
-    meters.airPeak.exchange (peak);
+    meters.airPeak.store (peak, std::memory_order_relaxed);
 }
 
 } // namespace vorn::sarvel

@@ -2,6 +2,7 @@
 
 #include "engine/EffectMath.h"
 #include "engine/EngineDsp.h"
+#include "engine/Lanes.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -15,8 +16,6 @@ namespace vorn
 
 namespace
 {
-
-constexpr double twoPi = 6.283185307179586;
 
 struct Shape
 {
@@ -64,7 +63,7 @@ inline float readBehind (const float* ring, int length, int write, double distan
 }
 
 // One allpass of gain g on one sample, its memory a ring of `length` read and written at `index`.
-inline float allpass (float* memory, int length, int& index, float g, float in) noexcept
+VORN_INLINE float allpass (float* memory, int length, int& index, float g, float in) noexcept
 {
     float& m = memory[index];
     const float out = m - g * in;
@@ -76,7 +75,7 @@ inline float allpass (float* memory, int length, int& index, float g, float in) 
 
 // The same allpass over a run of samples in place, in stretches that do not wrap, so that they
 // vectorise; sample for sample the same as calling allpass () in turn.
-inline void allpassRun (float* memory, int length, int& index, float g, float* v, int count) noexcept
+VORN_INLINE void allpassRun (float* memory, int length, int& index, float g, float* v, int count) noexcept
 {
     for (int done = 0; done < count;)
     {
@@ -96,29 +95,13 @@ inline void allpassRun (float* memory, int length, int& index, float g, float* v
     }
 }
 
-// Copies a run of samples out of a ring from `read` on, wrapping at `length`.
-inline void readRun (const float* ring, int length, int read, float* v, int count) noexcept
-{
-    const int first = std::min (count, length - read);
-    std::copy (ring + read, ring + read + first, v);
-    std::copy (ring, ring + (count - first), v + first);
-}
-
-// Copies a run of samples into a ring from `write` on, wrapping at `length`; `write` is left as it is.
-inline void writeRun (float* ring, int length, int write, const float* v, int count) noexcept
-{
-    const int first = std::min (count, length - write);
-    std::copy (v, v + first, ring + write);
-    std::copy (v + first, v + count, ring);
-}
-
 // The network's mix for samples `from` to `to` of a run: the outputs (left the even lines, right the
 // odd ones) and what each line receives, the 8-point Walsh-Hadamard transform of the lines in natural
 // (Sylvester) order, scaled to be orthonormal and worked as three stages of sums and differences, plus
 // the input on the even lines and minus it on the odd ones.
 template <size_t run>
-inline void mixColumns (const float (&y)[8][run], const float* injected, float (&fed)[8][run], float* left,
-                        float* right, int from, int to) noexcept
+VORN_INLINE void mixColumns (const float (&y)[8][run], const float* injected, float (&fed)[8][run], float* left,
+                             float* right, int from, int to) noexcept
 {
     constexpr float scale = 0.35355338f; // 1 / sqrt (8)
     for (int i = from; i < to; ++i)
@@ -151,9 +134,9 @@ inline void mixColumns (const float (&y)[8][run], const float* injected, float (
 // little on every pass round the network; without damping the low-pass state is the previous read,
 // which is what the allpass recursion needs, and `fraction` holds a.
 template <size_t first, size_t last, bool frozen, size_t run>
-inline void readLines (float* const* lineData, const int (&newer)[8][run], const int (&older)[8][run],
-                       const float (&fraction)[8][run], const float (&gain)[8][run], float* lows, float damping,
-                       float (&y)[8][run], int from, int to) noexcept
+VORN_INLINE void readLines (float* const* lineData, const int (&newer)[8][run], const int (&older)[8][run],
+                            const float (&fraction)[8][run], const float (&gain)[8][run], float* lows, float damping,
+                            float (&y)[8][run], int from, int to) noexcept
 {
     float* ring[last - first];
     float state[last - first];
@@ -182,6 +165,274 @@ inline void readLines (float* const* lineData, const int (&newer)[8][run], const
     for (size_t j = first; j < last; ++j)
         lows[j] = state[j - first];
 }
+
+// One call of the network's work, in locals: the settings worked out for the call, the state carried
+// from call to call, and the current run. Everything that does not depend on the signal is worked out a
+// run ahead, line by line, where the loops vectorise: the line lengths (size glide and modulation), their
+// decay gains and the ring places of the interpolated reads. When every line of the run is longer than
+// the run, nothing the run writes is read inside it, so the lines' inputs are kept and written into the
+// rings at its end.
+struct NetworkPass
+{
+    static constexpr int run = 32;
+
+    // Settings for the call.
+    bool still, cloud, shimmering;
+    const Shape* shape;
+    const float* inLeft;
+    const float* inRight;
+    float sizeGlide, targetSize, damping, diffusion, shimmerCoef;
+    double decayPerSample, modStep, grain;
+    double base[8], slow[8], fast[8], longest[8];
+    bool modulated[8];
+
+    // Memories and their places.
+    float* pre;
+    int predelayLength, predelayRead, preWrite;
+    float* diffuserData[4];
+    int diffuserLength[4], diffuserIndex[4];
+    float* lineData[8];
+    int lineLength[8];
+    int writes[8];
+    float lows[8];
+    float* shimmer;
+    int shimmerLength, shimmerWrite;
+    double shimmerPhase;
+    float shimmerLow, feed;
+
+    // The size glide and the modulation sines.
+    float sizeSmoothed;
+    double modPhase, modPhaseFast;
+    SineRotor slowSine, fastSine;
+
+    // The run.
+    double scale[run], s1[run], s2[run], t[run];
+    int whole[run];
+    int newer[8][run], older[8][run];
+    float fraction[8][run], gain[8][run];
+    int constantFor[8] = {}; // a run length when a line's fraction and gain rows hold one value each
+    float injected[run], y[8][run], fed[8][run], wetLeft[run], wetRight[run];
+
+    // The size glide and the two sines over the run; true when the size has come to rest, so that
+    // unmodulated lines keep their length.
+    VORN_INLINE bool glideAndTurn (int count) noexcept
+    {
+        for (int i = 0; i < count; ++i)
+        {
+            sizeSmoothed += (targetSize - sizeSmoothed) * sizeGlide;
+            scale[i] = std::min (maxLineScale, sizeSmoothed * shape->sizeScale + shape->sizeBase);
+            s1[i] = slowSine.value();
+            s2[i] = fastSine.value();
+            slowSine.advance();
+            fastSine.advance();
+            modPhase += modStep;
+            if (modPhase >= 1.0)
+                modPhase -= 1.0;
+            modPhaseFast += 1.53 * modStep;
+            if (modPhaseFast >= 1.0)
+                modPhaseFast -= 1.0;
+        }
+        bool settled = true;
+        for (int i = 1; i < count; ++i)
+            settled = settled && scale[i] == scale[0];
+        return settled;
+    }
+
+    // Every line's read places, fractions and gains for the run; returns the shortest line of the run in
+    // whole samples. A linear read takes the distance as whole samples and a fraction. A frozen read goes
+    // through a first-order allpass instead and splits the distance as m + d with d in 0.618..1.618, which
+    // keeps its coefficient a = (1 - d) / (1 + d) below 0.24, so a moving distance settles within a few
+    // samples; for it `fraction` holds a.
+    VORN_INLINE int placeReads (int count, bool settled) noexcept
+    {
+        const double split = still ? 0.618 : 0.0;
+        int shortest = INT32_MAX;
+        for (size_t j = 0; j < 8; ++j)
+        {
+            const int length = lineLength[j];
+            const int write = writes[j];
+            if (settled && ! modulated[j])
+            {
+                // A line at rest keeps its length: one whole, fraction and gain for the run, and read
+                // places that step on with the write, wrapping at most once.
+                const double at0 = std::clamp (base[j] * scale[0] + slow[j] * s1[0] + fast[j] * s2[0], 2.0, longest[j]);
+                const int back = (int) (at0 - split);
+                float f = (float) (at0 - back);
+                if (still)
+                    f = (1.0f - f) / (1.0f + f);
+                const float g = still ? 1.0f : expSmall ((float) (decayPerSample * at0)); // unused while still
+                if (! (constantFor[j] == count && fraction[j][0] == f && gain[j][0] == g))
+                {
+                    std::fill (fraction[j], fraction[j] + count, f);
+                    std::fill (gain[j], gain[j] + count, g);
+                    constantFor[j] = count;
+                }
+                int first = write - back;
+                first += first < 0 ? length : 0;
+                for (int i = 0; i < count; ++i)
+                    newer[j][i] = first + i;
+                const int wrap = length - first; // the first i whose place is past the end
+                for (int i = std::max (0, wrap); i < count; ++i)
+                    newer[j][i] -= length;
+                for (int i = 0; i < count; ++i)
+                    older[j][i] = newer[j][i] - 1;
+                if (first == 0)
+                    older[j][0] = length - 1;
+                if (wrap >= 1 && wrap < count)
+                    older[j][wrap] = length - 1;
+                shortest = std::min (shortest, back);
+                continue;
+            }
+
+            constantFor[j] = 0;
+            for (int i = 0; i < count; ++i)
+                t[i] = std::clamp (base[j] * scale[i] + slow[j] * s1[i] + fast[j] * s2[i], 2.0, longest[j]);
+            for (int i = 0; i < count; ++i)
+                whole[i] = (int) (t[i] - split);
+            for (int i = 0; i < count; ++i)
+                fraction[j][i] = (float) (t[i] - whole[i]);
+            if (still)
+                for (int i = 0; i < count; ++i)
+                    fraction[j][i] = (1.0f - fraction[j][i]) / (1.0f + fraction[j][i]);
+            else
+                for (int i = 0; i < count; ++i)
+                    gain[j][i] = expSmall ((float) (decayPerSample * t[i]));
+            for (int i = 0; i < count; ++i)
+            {
+                int at = write + i - whole[i];
+                at += at < 0 ? length : 0;
+                at -= at >= length ? length : 0;
+                newer[j][i] = at;
+                older[j][i] = at == 0 ? length - 1 : at - 1;
+                shortest = std::min (shortest, whole[i]);
+            }
+        }
+        return shortest;
+    }
+
+    // The pre-delay and the four diffusers for one sample, in order.
+    VORN_INLINE float diffuse (float x) noexcept
+    {
+        pre[preWrite] = x;
+        int readIndex = preWrite + predelayRead;
+        if (readIndex >= predelayLength)
+            readIndex -= predelayLength;
+        float v = pre[readIndex];
+        if (++preWrite == predelayLength)
+            preWrite = 0;
+        for (size_t d = 0; d < 4; ++d)
+            v = allpass (diffuserData[d], diffuserLength[d], diffuserIndex[d], diffusion, v);
+        return v;
+    }
+
+    // The run's input through the pre-delay and the four diffusers into `injected`; silence while still.
+    VORN_INLINE void diffuseRun (int start, int count) noexcept
+    {
+        for (int i = 0; i < count; ++i)
+            injected[i] = still ? 0.0f : (inputSample (inLeft, start + i) + inputSample (inRight, start + i)) * 0.5f;
+        if (predelayRead >= count)
+        {
+            // The run goes into the pre-delay first and is read back after: nothing the run reads lies
+            // ahead of what it writes.
+            writeRun (pre, predelayLength, preWrite, injected, count);
+            int readIndex = preWrite + predelayRead;
+            readIndex -= readIndex >= predelayLength ? predelayLength : 0;
+            readRun (pre, predelayLength, readIndex, injected, count);
+            preWrite += count;
+            preWrite -= preWrite >= predelayLength ? predelayLength : 0;
+        }
+        else
+        {
+            for (int i = 0; i < count; ++i)
+            {
+                pre[preWrite] = injected[i];
+                int readIndex = preWrite + predelayRead;
+                if (readIndex >= predelayLength)
+                    readIndex -= predelayLength;
+                injected[i] = pre[readIndex];
+                if (++preWrite == predelayLength)
+                    preWrite = 0;
+            }
+        }
+        for (size_t d = 0; d < 4; ++d)
+            allpassRun (diffuserData[d], diffuserLength[d], diffuserIndex[d], diffusion, injected, count);
+        for (int i = 0; i < count; ++i)
+            injected[i] *= 0.35f;
+    }
+
+    // SHIMMER's octave-up feedback for one sample: two heads whose distance shrinks by one sample per
+    // sample play the output back an octave up, crossfaded by triangular windows half a cycle apart.
+    float shimmerSample() noexcept
+    {
+        shimmer[(size_t) shimmerWrite] = feed;
+        const double q1 = shimmerPhase;
+        const double q2 = shimmerPhase < 0.5 ? shimmerPhase + 0.5 : shimmerPhase - 0.5;
+        const float head1 = readBehind (shimmer, shimmerLength, shimmerWrite, (1.0 - q1) * grain + 2.0);
+        const float head2 = readBehind (shimmer, shimmerLength, shimmerWrite, (1.0 - q2) * grain + 2.0);
+        float h = (float) (1.0 - std::abs (2.0 * q1 - 1.0)) * head1 + (float) (1.0 - std::abs (2.0 * q2 - 1.0)) * head2;
+        if (++shimmerWrite == shimmerLength)
+            shimmerWrite = 0;
+        shimmerPhase += 1.0 / grain;
+        shimmerPhase -= std::floor (shimmerPhase);
+        shimmerLow += (h - shimmerLow) * shimmerCoef;
+        h -= shimmerLow;
+        return sat (std::clamp (0.55f * h, -3.0f, 3.0f));
+    }
+
+    template <size_t first, size_t last> void read (int from, int to) noexcept
+    {
+        if (still)
+            readLines<first, last, true> (lineData, newer, older, fraction, gain, lows, damping, y, from, to);
+        else
+            readLines<first, last, false> (lineData, newer, older, fraction, gain, lows, damping, y, from, to);
+    }
+
+    // Every sample finished before the next starts: SHIMMER's input from the last output, the lines'
+    // reads, the mix and, for a line shorter than the run, the write.
+    VORN_INLINE void sampleBySampleRun (int start, int count, bool immediate) noexcept
+    {
+        for (int i = 0; i < count; ++i)
+        {
+            if (shimmering)
+            {
+                const float x = (inputSample (inLeft, start + i) + inputSample (inRight, start + i)) * 0.5f;
+                injected[i] = 0.35f * diffuse (x + shimmerSample());
+            }
+            read<0, 8> (i, i + 1);
+            mixColumns (y, injected, fed, wetLeft, wetRight, i, i + 1);
+            feed = (wetLeft[i] + wetRight[i]) * 0.5f;
+            if (immediate)
+                for (size_t r = 0; r < 8; ++r)
+                {
+                    int at = writes[r] + i;
+                    at -= at >= lineLength[r] ? lineLength[r] : 0;
+                    lineData[r][at] = fed[r][i];
+                }
+        }
+    }
+
+    // The lines read for the whole run (four at a time keep their states and ring places in registers),
+    // then mixed.
+    VORN_INLINE void readAheadRun (int count) noexcept
+    {
+        read<0, 4> (0, count);
+        read<4, 8> (0, count);
+        mixColumns (y, injected, fed, wetLeft, wetRight, 0, count);
+        feed = (wetLeft[count - 1] + wetRight[count - 1]) * 0.5f;
+    }
+
+    // The run's line inputs into the rings (unless each went in as it was made) and the writes on.
+    VORN_INLINE void advanceWrites (int count, bool immediate) noexcept
+    {
+        for (size_t r = 0; r < 8; ++r)
+        {
+            if (! immediate)
+                writeRun (lineData[r], lineLength[r], writes[r], fed[r], count);
+            writes[r] += count;
+            writes[r] -= writes[r] >= lineLength[r] ? lineLength[r] : 0;
+        }
+    }
+};
 
 } // namespace
 
@@ -305,312 +556,139 @@ void SpaceReverb::process (const float* inLeft, const float* inRight, float* out
 void SpaceReverb::processNetwork (const float* inLeft, const float* inRight, float* outLeft, float* outRight, int n,
                                   const Params& p) noexcept
 {
+    if (lanes::wide())
+        networkWide (inLeft, inRight, outLeft, outRight, n, p);
+    else
+        network (inLeft, inRight, outLeft, outRight, n, p);
+}
+
+VORN_WIDE_LANES void SpaceReverb::networkWide (const float* inLeft, const float* inRight, float* outLeft,
+                                               float* outRight, int n, const Params& p) noexcept
+{
+    network (inLeft, inRight, outLeft, outRight, n, p);
+}
+
+VORN_INLINE void SpaceReverb::network (const float* inLeft, const float* inRight, float* outLeft, float* outRight,
+                                       int n, const Params& p) noexcept
+{
     const Shape& shape = shapes[kind];
     const double sr = sampleRate;
-    const bool still = p.still;
-    const bool cloud = kind == cloudKind;
-    const bool shimmering = kind == shimmerKind && !still;
+    NetworkPass pass;
+    pass.still = p.still;
+    pass.cloud = kind == cloudKind;
+    pass.shimmering = kind == shimmerKind && ! pass.still;
+    pass.shape = &shape;
+    pass.inLeft = inLeft;
+    pass.inRight = inRight;
+    const bool still = pass.still, cloud = pass.cloud;
 
     // 2 Hz: size moves bend the tail
-    const auto sizeGlide = (float) sizeGlideMemo.get (sr, 0.0, [sr] { return 1.0 - std::exp (-twoPi * 2.0 / sr); });
-    const float targetSize = limit (p.size, 0.0f, 1.0f);
-    const float damping =
-        still ? 1.0f : 1.0f - 0.85f * std::clamp (limit (p.damp, 0.0f, 1.0f) * shape.dampScale, 0.0f, 1.0f);
+    pass.sizeGlide = (float) sizeGlideMemo.get (sr, 0.0, [sr] { return 1.0 - std::exp (-twoPi * 2.0 / sr); });
+    pass.targetSize = limit (p.size, 0.0f, 1.0f);
+    pass.damping = still ? 1.0f : 1.0f - 0.85f * std::clamp (limit (p.damp, 0.0f, 1.0f) * shape.dampScale, 0.0f, 1.0f);
     const double decaySeconds = limit ((double) p.decay, 0.2, (double) shape.maxDecay);
     // A pass through a line of t samples falls by 60 dB x t / (sr x decay): a gain of exp (decayPerSample x t).
     // While still, nothing is lost: a gain of exactly 1.
     // (At absurdly low rates a pass could lose more than e^-80, which expSmall does not reach; it is
     // held there, silent all the same.)
     const double longestLine = (double) lines[7].size();
-    const double decayPerSample = still ? 0.0 : std::max (-3.0 * std::log (10.0) / (sr * decaySeconds), -80.0 / longestLine);
+    pass.decayPerSample = still ? 0.0 : std::max (-3.0 * std::log (10.0) / (sr * decaySeconds), -80.0 / longestLine);
     const float level = std::isfinite (p.level) ? p.level : 0.0f;
-    const float diffusion = shape.diffusion;
+    pass.diffusion = shape.diffusion;
 
-    float* const pre = predelay.data();
-    const int predelayLength = (int) predelay.size();
-    const int predelayRead = predelayLength - predelaySamples (p.predelayMs);
-    int preWrite = predelayWrite;
+    pass.pre = predelay.data();
+    pass.predelayLength = (int) predelay.size();
+    pass.predelayRead = pass.predelayLength - predelaySamples (p.predelayMs);
+    pass.preWrite = predelayWrite;
+    for (size_t d = 0; d < 4; ++d)
+    {
+        pass.diffuserData[d] = diffusers[d].data();
+        pass.diffuserLength[d] = diffuserLength[d];
+        pass.diffuserIndex[d] = diffuserIndex[d];
+    }
 
     // Line j's length is base x scale + slow x s1 + fast x s2 samples, s1 and s2 the two modulation
     // sines: CLOUD moves every line, the other kinds only lines 0 and 5.
-    float* lineData[8];
-    int lineLength[8];
-    int writes[8];
-    float lows[8];
-    double base[8], slow[8], fast[8], longest[8];
-    bool modulated[8];
     const double modDepth = shape.modDepth;
     for (size_t j = 0; j < 8; ++j)
     {
-        lineData[j] = lines[j].data();
-        lineLength[j] = (int) lines[j].size();
-        writes[j] = lineWrite[j];
-        lows[j] = lineLow[j];
-        base[j] = lineMs[j] * sr / 1000.0;
-        longest[j] = (double) lineLength[j] - 4.0;
+        pass.lineData[j] = lines[j].data();
+        pass.lineLength[j] = (int) lines[j].size();
+        pass.writes[j] = lineWrite[j];
+        pass.lows[j] = lineLow[j];
+        pass.base[j] = lineMs[j] * sr / 1000.0;
+        pass.longest[j] = (double) pass.lineLength[j] - 4.0;
         const double depth = cloud ? (0.6 + 0.08 * (double) j) * modDepth : modDepth;
         const bool odd = (j & 1) != 0;
-        slow[j] = (cloud ? odd : j == 0) ? depth : 0.0;
-        fast[j] = (cloud ? !odd : j == 5) ? depth : 0.0;
-        modulated[j] = slow[j] != 0.0 || fast[j] != 0.0;
+        pass.slow[j] = (cloud ? odd : j == 0) ? depth : 0.0;
+        pass.fast[j] = (cloud ? ! odd : j == 5) ? depth : 0.0;
+        pass.modulated[j] = pass.slow[j] != 0.0 || pass.fast[j] != 0.0;
     }
 
     // The second sine runs 1.53 times faster on a phase of its own, so it never jumps when the first
     // phase wraps.
-    const double modStep = (cloud ? 0.17 : 0.31) / sr;
-    slowStep.set (twoPi * modStep);
-    fastStep.set (twoPi * 1.53 * modStep);
+    pass.modStep = (cloud ? 0.17 : 0.31) / sr;
+    slowStep.set (twoPi * pass.modStep);
+    fastStep.set (twoPi * 1.53 * pass.modStep);
     slowRotor.carryOn (twoPi * modPhase, slowStep, n);
     fastRotor.carryOn (twoPi * modPhaseFast + 1.1, fastStep, n);
-    SineRotor slowSine = slowRotor, fastSine = fastRotor; // in locals for the loop
+    pass.slowSine = slowRotor;
+    pass.fastSine = fastRotor;
+    pass.modPhase = modPhase;
+    pass.modPhaseFast = modPhaseFast;
+    pass.sizeSmoothed = sizeSmoothed;
 
-    const double grain = 0.045 * sr; // SHIMMER's head cycle, samples
-    const auto shimmerCoef = (float) shimmerMemo.get (sr, 0.0, [sr] { return 1.0 - std::exp (-twoPi * 300.0 / sr); });
-    const int shimmerLength = (int) shimmer.size();
+    pass.grain = 0.045 * sr; // SHIMMER's head cycle, samples
+    pass.shimmerCoef = (float) shimmerMemo.get (sr, 0.0, [sr] { return 1.0 - std::exp (-twoPi * 300.0 / sr); });
+    pass.shimmer = shimmer.data();
+    pass.shimmerLength = (int) shimmer.size();
+    pass.shimmerWrite = shimmerWrite;
+    pass.shimmerPhase = shimmerPhase;
+    pass.shimmerLow = shimmerLow;
+    pass.feed = feed;
 
-    // The pre-delay and the four diffusers for one sample, in order.
-    const auto diffuse = [&] (float x) noexcept
+    for (int start = 0; start < n; start += NetworkPass::run)
     {
-        pre[preWrite] = x;
-        int readIndex = preWrite + predelayRead;
-        if (readIndex >= predelayLength)
-            readIndex -= predelayLength;
-        float v = pre[readIndex];
-        if (++preWrite == predelayLength)
-            preWrite = 0;
-        for (size_t d = 0; d < 4; ++d)
-            v = allpass (diffusers[d].data(), diffuserLength[d], diffuserIndex[d], diffusion, v);
-        return v;
-    };
-
-    // SHIMMER's octave-up feedback for one sample: two heads whose distance shrinks by one sample per
-    // sample play the output back an octave up, crossfaded by triangular windows half a cycle apart.
-    const auto shimmerSample = [&]() noexcept
-    {
-        shimmer[(size_t) shimmerWrite] = feed;
-        const double q1 = shimmerPhase;
-        const double q2 = shimmerPhase < 0.5 ? shimmerPhase + 0.5 : shimmerPhase - 0.5;
-        const float head1 = readBehind (shimmer.data(), shimmerLength, shimmerWrite, (1.0 - q1) * grain + 2.0);
-        const float head2 = readBehind (shimmer.data(), shimmerLength, shimmerWrite, (1.0 - q2) * grain + 2.0);
-        float h = (float) (1.0 - std::abs (2.0 * q1 - 1.0)) * head1 + (float) (1.0 - std::abs (2.0 * q2 - 1.0)) * head2;
-        if (++shimmerWrite == shimmerLength)
-            shimmerWrite = 0;
-        shimmerPhase += 1.0 / grain;
-        shimmerPhase -= std::floor (shimmerPhase);
-        shimmerLow += (h - shimmerLow) * shimmerCoef;
-        h -= shimmerLow;
-        return sat (std::clamp (0.55f * h, -3.0f, 3.0f));
-    };
-
-    // Everything that does not depend on the signal is worked out a run ahead, line by line, where the
-    // loops vectorise: the line lengths (size glide and modulation), their decay gains and the ring
-    // places of the interpolated reads. When every line of the run is longer than the run, nothing the
-    // run writes is read inside it, so the lines' inputs are kept and written into the rings at its end.
-    constexpr int run = 32;
-    double scale[run], s1[run], s2[run], t[run];
-    int whole[run];
-    int newer[8][run], older[8][run];
-    float fraction[8][run], gain[8][run];
-    int constantFor[8] = {}; // a run length when a line's fraction and gain rows hold one value each
-    float injected[run], y[8][run], fed[8][run], wetLeft[run], wetRight[run];
-
-    for (int start = 0; start < n; start += run)
-    {
-        const int count = std::min (run, n - start);
-
-        for (int i = 0; i < count; ++i)
-        {
-            sizeSmoothed += (targetSize - sizeSmoothed) * sizeGlide;
-            scale[i] = std::min (maxLineScale, sizeSmoothed * shape.sizeScale + shape.sizeBase);
-            s1[i] = slowSine.value();
-            s2[i] = fastSine.value();
-            slowSine.advance();
-            fastSine.advance();
-            modPhase += modStep;
-            if (modPhase >= 1.0)
-                modPhase -= 1.0;
-            modPhaseFast += 1.53 * modStep;
-            if (modPhaseFast >= 1.0)
-                modPhaseFast -= 1.0;
-        }
-        bool settled = true; // the size glide has come to rest: unmodulated lines keep their length
-        for (int i = 1; i < count; ++i)
-            settled = settled && scale[i] == scale[0];
-
-        // A linear read takes the distance as whole samples and a fraction. A frozen read goes through
-        // a first-order allpass instead and splits the distance as m + d with d in 0.618..1.618, which
-        // keeps its coefficient a = (1 - d) / (1 + d) below 0.24, so a moving distance settles within a
-        // few samples; for it `fraction` holds a.
-        const double split = still ? 0.618 : 0.0;
-        int shortest = INT32_MAX; // the shortest line of the run, whole samples
-        for (size_t j = 0; j < 8; ++j)
-        {
-            const int length = lineLength[j];
-            const int write = writes[j];
-            if (settled && ! modulated[j])
-            {
-                // A line at rest keeps its length: one whole, fraction and gain for the run, and read
-                // places that step on with the write, wrapping at most once.
-                const double at0 = std::clamp (base[j] * scale[0] + slow[j] * s1[0] + fast[j] * s2[0], 2.0, longest[j]);
-                const int back = (int) (at0 - split);
-                float f = (float) (at0 - back);
-                if (still)
-                    f = (1.0f - f) / (1.0f + f);
-                const float g = still ? 1.0f : expSmall ((float) (decayPerSample * at0)); // unused while still
-                if (! (constantFor[j] == count && fraction[j][0] == f && gain[j][0] == g))
-                {
-                    std::fill (fraction[j], fraction[j] + count, f);
-                    std::fill (gain[j], gain[j] + count, g);
-                    constantFor[j] = count;
-                }
-                int first = write - back;
-                first += first < 0 ? length : 0;
-                for (int i = 0; i < count; ++i)
-                    newer[j][i] = first + i;
-                const int wrap = length - first; // the first i whose place is past the end
-                for (int i = std::max (0, wrap); i < count; ++i)
-                    newer[j][i] -= length;
-                for (int i = 0; i < count; ++i)
-                    older[j][i] = newer[j][i] - 1;
-                if (first == 0)
-                    older[j][0] = length - 1;
-                if (wrap >= 1 && wrap < count)
-                    older[j][wrap] = length - 1;
-                shortest = std::min (shortest, back);
-                continue;
-            }
-
-            constantFor[j] = 0;
-            for (int i = 0; i < count; ++i)
-                t[i] = std::clamp (base[j] * scale[i] + slow[j] * s1[i] + fast[j] * s2[i], 2.0, longest[j]);
-            for (int i = 0; i < count; ++i)
-                whole[i] = (int) (t[i] - split);
-            for (int i = 0; i < count; ++i)
-                fraction[j][i] = (float) (t[i] - whole[i]);
-            if (still)
-                for (int i = 0; i < count; ++i)
-                    fraction[j][i] = (1.0f - fraction[j][i]) / (1.0f + fraction[j][i]);
-            else
-                for (int i = 0; i < count; ++i)
-                    gain[j][i] = expSmall ((float) (decayPerSample * t[i]));
-            for (int i = 0; i < count; ++i)
-            {
-                int at = write + i - whole[i];
-                at += at < 0 ? length : 0;
-                at -= at >= length ? length : 0;
-                newer[j][i] = at;
-                older[j][i] = at == 0 ? length - 1 : at - 1;
-                shortest = std::min (shortest, whole[i]);
-            }
-        }
-        const bool immediate = shortest < count;
-
-        if (! shimmering)
-        {
-            for (int i = 0; i < count; ++i)
-                injected[i] = still ? 0.0f : (inputSample (inLeft, start + i) + inputSample (inRight, start + i)) * 0.5f;
-            if (predelayRead >= count)
-            {
-                // The run goes into the pre-delay first and is read back after: nothing the run reads
-                // lies ahead of what it writes.
-                writeRun (pre, predelayLength, preWrite, injected, count);
-                int readIndex = preWrite + predelayRead;
-                readIndex -= readIndex >= predelayLength ? predelayLength : 0;
-                readRun (pre, predelayLength, readIndex, injected, count);
-                preWrite += count;
-                preWrite -= preWrite >= predelayLength ? predelayLength : 0;
-            }
-            else
-            {
-                for (int i = 0; i < count; ++i)
-                {
-                    pre[preWrite] = injected[i];
-                    int readIndex = preWrite + predelayRead;
-                    if (readIndex >= predelayLength)
-                        readIndex -= predelayLength;
-                    injected[i] = pre[readIndex];
-                    if (++preWrite == predelayLength)
-                        preWrite = 0;
-                }
-            }
-            for (size_t d = 0; d < 4; ++d)
-                allpassRun (diffusers[d].data(), diffuserLength[d], diffuserIndex[d], diffusion, injected, count);
-            for (int i = 0; i < count; ++i)
-                injected[i] *= 0.35f;
-        }
+        const int count = std::min (NetworkPass::run, n - start);
+        const bool settled = pass.glideAndTurn (count);
+        const bool immediate = pass.placeReads (count, settled) < count;
+        if (! pass.shimmering)
+            pass.diffuseRun (start, count);
 
         // SHIMMER feeds each sample's output into the next one's input, and a line shorter than the run
         // reads what the run writes: then every sample is finished before the next one starts.
         // Otherwise the lines are read for the whole run first and mixed afterwards, sample by sample
         // the same, in loops that vectorise.
-        const bool perSample = shimmering || immediate;
-        const auto read = [&] (auto first, auto last, int from, int to)
-        {
-            if (still)
-                readLines<first, last, true> (lineData, newer, older, fraction, gain, lows, damping, y, from, to);
-            else
-                readLines<first, last, false> (lineData, newer, older, fraction, gain, lows, damping, y, from, to);
-        };
-        using Zero = std::integral_constant<size_t, 0>;
-        using Four = std::integral_constant<size_t, 4>;
-        using Eight = std::integral_constant<size_t, 8>;
-
-        if (perSample)
-        {
-            for (int i = 0; i < count; ++i)
-            {
-                if (shimmering)
-                {
-                    const float x = (inputSample (inLeft, start + i) + inputSample (inRight, start + i)) * 0.5f;
-                    injected[i] = 0.35f * diffuse (x + shimmerSample());
-                }
-                read (Zero(), Eight(), i, i + 1);
-                mixColumns (y, injected, fed, wetLeft, wetRight, i, i + 1);
-                feed = (wetLeft[i] + wetRight[i]) * 0.5f;
-                if (immediate)
-                    for (size_t r = 0; r < 8; ++r)
-                    {
-                        int at = writes[r] + i;
-                        at -= at >= lineLength[r] ? lineLength[r] : 0;
-                        lineData[r][at] = fed[r][i];
-                    }
-            }
-        }
+        if (pass.shimmering || immediate)
+            pass.sampleBySampleRun (start, count, immediate);
         else
-        {
-            // Four lines at a time keep their states and ring places in registers.
-            read (Zero(), Four(), 0, count);
-            read (Four(), Eight(), 0, count);
-        }
-        if (! perSample)
-        {
-            mixColumns (y, injected, fed, wetLeft, wetRight, 0, count);
-            feed = (wetLeft[count - 1] + wetRight[count - 1]) * 0.5f;
-        }
-
-        for (size_t r = 0; r < 8; ++r)
-        {
-            if (! immediate)
-                writeRun (lineData[r], lineLength[r], writes[r], fed[r], count);
-            writes[r] += count;
-            writes[r] -= writes[r] >= lineLength[r] ? lineLength[r] : 0;
-        }
+            pass.readAheadRun (count);
+        pass.advanceWrites (count, immediate);
 
         for (int i = 0; i < count; ++i)
         {
-            outLeft[start + i] += level * wetLeft[i];
-            outRight[start + i] += level * wetRight[i];
+            outLeft[start + i] += level * pass.wetLeft[i];
+            outRight[start + i] += level * pass.wetRight[i];
         }
     }
 
-    predelayWrite = preWrite;
+    predelayWrite = pass.preWrite;
+    for (size_t d = 0; d < 4; ++d)
+        diffuserIndex[d] = pass.diffuserIndex[d];
     for (size_t j = 0; j < 8; ++j)
     {
-        lineWrite[j] = writes[j];
-        lineLow[j] = lows[j];
+        lineWrite[j] = pass.writes[j];
+        lineLow[j] = pass.lows[j];
     }
-    slowRotor.keepTurning (slowSine);
-    fastRotor.keepTurning (fastSine);
+    slowRotor.keepTurning (pass.slowSine);
+    fastRotor.keepTurning (pass.fastSine);
+    modPhase = pass.modPhase;
+    modPhaseFast = pass.modPhaseFast;
+    sizeSmoothed = pass.sizeSmoothed;
+    shimmerWrite = pass.shimmerWrite;
+    shimmerPhase = pass.shimmerPhase;
+    shimmerLow = pass.shimmerLow;
+    feed = pass.feed;
 }
 
 } // namespace vorn

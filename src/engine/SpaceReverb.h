@@ -87,8 +87,8 @@ private:
     std::array<int, 8> lineWrite{};
     std::array<float, 8> lineLow{};
 
-    double modPhase = 0.0;     // line modulation, 0..1
-    double modPhaseFast = 0.0; // its second sine at 1.53 times the rate, 0..1
+    double modPhase = 0.0;              // line modulation, 0..1
+    double modPhaseFast = 0.0;          // its second sine at 1.53 times the rate, 0..1
     SineRotor::Step slowStep, fastStep; // the two sines' steps per sample
     SineRotor slowRotor, fastRotor;     // the two sines, carried from call to call
     Memo sizeGlideMemo, shimmerMemo;    // coefficients of the size glide and of SHIMMER's low-pass
@@ -127,6 +127,18 @@ private:
     void processSpring (const float* inLeft, const float* inRight, float* outLeft, float* outRight, int n,
                         const Params& p) noexcept;
     int predelaySamples (float predelayMs) const noexcept;
+
+    // The two kinds' work, each in its SSE2 and its AVX2 build (see Lanes.h).
+    void network (const float* inLeft, const float* inRight, float* outLeft, float* outRight, int n,
+                  const Params& p) noexcept;
+    void networkWide (const float* inLeft, const float* inRight, float* outLeft, float* outRight, int n,
+                      const Params& p) noexcept;
+    void spring (const float* inLeft, const float* inRight, float* outLeft, float* outRight, int n,
+                 const Params& p) noexcept;
+    void springWide (const float* inLeft, const float* inRight, float* outLeft, float* outRight, int n,
+                     const Params& p) noexcept;
+
+    struct SpringPass; // one call of processSpring, step by step
 };
 
 } // namespace vorn

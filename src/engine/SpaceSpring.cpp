@@ -2,11 +2,15 @@
 
 #include "engine/EffectMath.h"
 #include "engine/EngineDsp.h"
+#include "engine/Lanes.h"
 #include "engine/SpaceReverb.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <algorithm>
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 #include <cmath>
 
 namespace vorn
@@ -15,7 +19,6 @@ namespace vorn
 namespace
 {
 
-constexpr double twoPi = 6.283185307179586;
 constexpr double pi = 3.141592653589793;
 
 constexpr double springMs[4] = { 29.3, 36.7, 44.9, 40.3 };
@@ -68,7 +71,7 @@ constexpr int ringSize = SpaceReverb::springSlots * SpaceReverb::springCount;
 // Working a few stages at a time over the whole run, rather than all eighty stages for one sample
 // after another, keeps many independent recursions in flight instead of one long serial chain.
 template <int group>
-inline void dispersionGroup (float* rings, int first, const int* now, const int* then, int count) noexcept
+VORN_INLINE void dispersionGroup (float* rings, int first, const int* now, const int* then, int count) noexcept
 {
     for (int i = 0; i < count; ++i)
     {
@@ -97,11 +100,44 @@ inline void dispersionGroup (float* rings, int first, const int* now, const int*
     }
 }
 
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+// The same stages two samples at a time in AVX2's eight lanes, the four springs of one sample in the low
+// half and of the next in the high half: where the allpasses' delay is at least two samples, the second
+// sample of a pair reads only slots that samples before the pair wrote. The same multiplies, adds and
+// subtractions in the same order, so the same numbers as dispersionGroup. Called only while
+// lanes::wide () holds.
+template <int group>
+VORN_WIDE_LANES void dispersionPairs (float* rings, int first, const int* now, const int* then, int count) noexcept
+{
+    const __m256 g = _mm256_set1_ps (0.6f);
+    int i = 0;
+    for (; i + 1 < count; i += 2)
+    {
+        const float* entering = rings + first * ringSize;
+        const int now0 = now[i], now1 = now[i + 1], then0 = then[i], then1 = then[i + 1];
+        __m256 x = _mm256_set_m128 (_mm_loadu_ps (entering + now1), _mm_loadu_ps (entering + now0));
+        __m256 earlierIn = _mm256_set_m128 (_mm_loadu_ps (entering + then1), _mm_loadu_ps (entering + then0));
+        for (int stage = 0; stage < group; ++stage)
+        {
+            float* leaving = rings + (first + stage + 1) * ringSize;
+            const __m256 earlierOut = _mm256_set_m128 (_mm_loadu_ps (leaving + then1), _mm_loadu_ps (leaving + then0));
+            x = _mm256_sub_ps (_mm256_add_ps (earlierIn, _mm256_mul_ps (g, earlierOut)), _mm256_mul_ps (g, x));
+            earlierIn = earlierOut;
+            _mm_storeu_ps (leaving + now0, _mm256_castps256_ps128 (x));
+            _mm_storeu_ps (leaving + now1, _mm256_extractf128_ps (x, 1));
+        }
+    }
+    if (i < count)
+        dispersionGroup<group> (rings, first, now + i, then + i, count - i);
+}
+#define VORN_SPRING_PAIRS 1
+#endif
+
 // The drip's sixteen first-order allpasses, y = 0.55 x + x[n-1] - 0.55 y[n-1], over a run. The
 // run is swept diagonally: step t works stage c on sample t - c, so the sixteen stages of one step
 // are independent of one another instead of forming one chain per sample. The numbers are those of
 // running every sample through all stages in turn.
-inline void chirpRun (const float* in, float* out, int count, float* inputs, float* outputs) noexcept
+VORN_INLINE void chirpRun (const float* in, float* out, int count, float* inputs, float* outputs) noexcept
 {
     constexpr int stages = SpaceReverb::chirpStages;
     float x[stages], y[stages];
@@ -146,110 +182,135 @@ int SpaceReverb::springAllpassDelay (double rate) noexcept
     return (int) limit (std::round (rate / 8800.0), 1.0, (double) (springSlots - 1));
 }
 
-void SpaceReverb::processSpring (const float* inLeft, const float* inRight, float* outLeft, float* outRight, int n,
-                                 const Params& p) noexcept
+// One call of the tank's work: the settings worked out for the call, the state in locals (the compiler
+// need not fear that a store into a delay line changes a filter state), and the current run. The work
+// goes a run of samples at a time, step after step, with exactly the sample-by-sample result as long as
+// no run reads what the same run writes: a run is no longer than the shortest read of a spring (shortest
+// spring, smallest size, wobble at its lowest) or of the drip, and it leaves untouched the `delay` slots
+// of history that each dispersion ring must still give to the stage after it.
+struct SpaceReverb::SpringPass
 {
-    if (springs[0].buffer.empty())
-        return;
+    SpaceReverb& tank;
+    const float* inLeft;
+    const float* inRight;
 
-    const double sr = sampleRate;
-    const bool still = p.still;
-    const int delay = springAllpassDelay (sr);
-
-    const double scaleAtStart = sizeSmoothed * 0.8 + 0.6; // 0.6..1.4 times the spring lengths
-    const double decaySeconds = limit ((double) p.decay, 0.2, 6.0);
-    const double dampHz = std::min (7000.0 - 4000.0 * limit (p.damp, 0.0f, 1.0f), 0.45 * sr);
-    const auto dampCoef = (float) (1.0 - std::exp (-twoPi * dampHz / sr));
-
-    const Svf inHigh (90.0, sr), inLow (std::min (0.45 * sr, 4800.0), sr);
-    const Svf outHigh (100.0, sr), outLow (std::min (0.45 * sr, 5000.0), sr);
-
-    const auto dripInCoef = (float) (1.0 - std::exp (-twoPi * 2000.0 / sr));
-    const auto chirpCoef = (float) (1.0 - std::exp (-twoPi * std::min (7000.0, 0.45 * sr) / sr));
-
-    const int predelayLength = (int) predelay.size();
-    const int predelayRead = predelayLength - predelaySamples (p.predelayMs);
-
-    // Each round trip (spring plus the allpass chain's delay) falls 60 dB in the decay time; the
-    // output gain leans against the energy the feedback builds up.
+    // Settings for the call.
+    double sr;
+    bool still;
+    int delay;
+    float dampCoef, dripInCoef, chirpCoef, sizeGlide, targetSize, dripGain, outGain;
+    Svf inHigh, inLow, outHigh, outLow;
+    int predelayLength, predelayRead;
     float gains[4];
-    float dripGain = 1.0f;
-    double meanEnergy = 10000.0;
-    if (still)
-    {
-        std::fill (std::begin (gains), std::end (gains), 1.0f);
-    }
-    else
-    {
-        const double chainSamples = (double) (int) (springStages * delay) * 1.5;
-        meanEnergy = 0.0;
-        for (int k = 0; k < 4; ++k)
-        {
-            const double loop = springMs[k] * 0.001 * scaleAtStart * sr + chainSamples;
-            const double g = std::pow (10.0, -3.0 * loop / (sr * decaySeconds));
-            gains[k] = (float) g;
-            const double loss = 1.0 - g * g;
-            meanEnergy += loss > 0.0001 ? 1.0 / loss : 10000.0;
-        }
-        meanEnergy *= 0.25;
-        dripGain = (float) std::pow (10.0, -3.0 * scaleAtStart * (dripMs * 0.001) / (0.45 * decaySeconds));
-    }
-    const float level = std::isfinite (p.level) ? p.level : 0.0f;
-    const auto outGain = (float) (std::clamp (std::pow (3.0 / meanEnergy, 0.2), 0.3, 1.3) * 0.35) * level;
-
     double secondTap[4];
-    for (int k = 0; k < 4; ++k)
-        secondTap[k] = secondTapSeconds[k] * sr;
+    float* rings;
+    float* pre;
+    float* dripRing;
+    double dripLongest;
 
-    const auto sizeGlide = (float) (1.0 - std::exp (-twoPi * 2.0 / sr));
-    const float targetSize = limit (p.size, 0.0f, 1.0f);
-
-    // The work goes a run of samples at a time, stage after stage, with exactly the sample-by-sample
-    // result as long as no run reads what the same run writes: a run is no longer than the shortest
-    // read of a spring (shortest spring, smallest size, wobble at its lowest) or of the drip, and it
-    // leaves untouched the `delay` slots of history that each dispersion ring must still give to the
-    // stage after it.
-    const double shortestRead = std::min ({ springMs[0] * 0.001 * 0.6 * sr - 0.0001 * sr, dripMs * 0.001 * 0.6 * sr,
-                                            (double) (springs[0].mask - 512) }) -
-                                3.0;
-    const int runMax = std::clamp ((int) shortestRead, 1, springSlots - delay);
-
-    float* const rings = dispersion.data();
-    float* const pre = predelay.data();
-    float* const dripRing = drip.data();
-    const double dripLongest = (double) std::max (1, dripMask - 8);
-
-    // State in locals for the call: the compiler need not fear that a store into a delay line
-    // changes a filter state.
-    float size = sizeSmoothed;
-    int preWrite = predelayWrite;
+    // State carried from call to call.
+    float size;
+    int preWrite;
     float inStates[6], outStates[12];
-    std::copy (inFilter.begin(), inFilter.end(), inStates);
-    std::copy (outFilter.begin(), outFilter.end(), outStates);
     float chirpX[chirpStages], chirpY[chirpStages];
-    std::copy (chirpIn.begin(), chirpIn.end(), chirpX);
-    std::copy (chirpOut.begin(), chirpOut.end(), chirpY);
-    float dripSmooth = dripLow, chirpSmooth = chirpLow;
-    int dripAt = dripWrite;
+    float dripSmooth, chirpSmooth;
+    int dripAt;
     float springLow[4];
-    for (size_t k = 0; k < 4; ++k)
-        springLow[k] = springs[k].low;
 
+    // The run.
     int now[springSlots], then[springSlots];
     float excite[springSlots];
     float scale[springSlots];
     float wobble[4][springSlots];
+    float dripOut[springSlots];
 
-    for (int start = 0; start < n; start += runMax)
+    SpringPass (SpaceReverb& t, const float* left, const float* right, const Params& p) noexcept
+        : tank (t), inLeft (left), inRight (right), sr (t.sampleRate), still (p.still),
+          delay (springAllpassDelay (t.sampleRate)), inHigh (90.0, sr), inLow (std::min (0.45 * sr, 4800.0), sr),
+          outHigh (100.0, sr), outLow (std::min (0.45 * sr, 5000.0), sr)
     {
-        const int count = std::min (runMax, n - start);
+        const double scaleAtStart = tank.sizeSmoothed * 0.8 + 0.6; // 0.6..1.4 times the spring lengths
+        const double decaySeconds = limit ((double) p.decay, 0.2, 6.0);
+        const double dampHz = std::min (7000.0 - 4000.0 * limit (p.damp, 0.0f, 1.0f), 0.45 * sr);
+        dampCoef = (float) (1.0 - std::exp (-twoPi * dampHz / sr));
+        dripInCoef = (float) (1.0 - std::exp (-twoPi * 2000.0 / sr));
+        chirpCoef = (float) (1.0 - std::exp (-twoPi * std::min (7000.0, 0.45 * sr) / sr));
+
+        predelayLength = (int) tank.predelay.size();
+        predelayRead = predelayLength - tank.predelaySamples (p.predelayMs);
+
+        // Each round trip (spring plus the allpass chain's delay) falls 60 dB in the decay time; the
+        // output gain leans against the energy the feedback builds up.
+        dripGain = 1.0f;
+        double meanEnergy = 10000.0;
+        if (still)
+        {
+            std::fill (std::begin (gains), std::end (gains), 1.0f);
+        }
+        else
+        {
+            const double chainSamples = (double) (int) (springStages * delay) * 1.5;
+            meanEnergy = 0.0;
+            for (int k = 0; k < 4; ++k)
+            {
+                const double loop = springMs[k] * 0.001 * scaleAtStart * sr + chainSamples;
+                const double g = std::pow (10.0, -3.0 * loop / (sr * decaySeconds));
+                gains[k] = (float) g;
+                const double loss = 1.0 - g * g;
+                meanEnergy += loss > 0.0001 ? 1.0 / loss : 10000.0;
+            }
+            meanEnergy *= 0.25;
+            dripGain = (float) std::pow (10.0, -3.0 * scaleAtStart * (dripMs * 0.001) / (0.45 * decaySeconds));
+        }
+        const float level = std::isfinite (p.level) ? p.level : 0.0f;
+        outGain = (float) (std::clamp (std::pow (3.0 / meanEnergy, 0.2), 0.3, 1.3) * 0.35) * level;
+
+        for (int k = 0; k < 4; ++k)
+            secondTap[k] = secondTapSeconds[k] * sr;
+
+        sizeGlide = (float) (1.0 - std::exp (-twoPi * 2.0 / sr));
+        targetSize = limit (p.size, 0.0f, 1.0f);
+
+        rings = tank.dispersion.data();
+        pre = tank.predelay.data();
+        dripRing = tank.drip.data();
+        dripLongest = (double) std::max (1, tank.dripMask - 8);
+
+        size = tank.sizeSmoothed;
+        preWrite = tank.predelayWrite;
+        std::copy (tank.inFilter.begin(), tank.inFilter.end(), inStates);
+        std::copy (tank.outFilter.begin(), tank.outFilter.end(), outStates);
+        std::copy (tank.chirpIn.begin(), tank.chirpIn.end(), chirpX);
+        std::copy (tank.chirpOut.begin(), tank.chirpOut.end(), chirpY);
+        dripSmooth = tank.dripLow;
+        chirpSmooth = tank.chirpLow;
+        dripAt = tank.dripWrite;
+        for (size_t k = 0; k < 4; ++k)
+            springLow[k] = tank.springs[k].low;
+    }
+
+    // The longest run that reads nothing it writes.
+    int longestRun() const noexcept
+    {
+        const double shortestRead = std::min ({ springMs[0] * 0.001 * 0.6 * sr - 0.0001 * sr, dripMs * 0.001 * 0.6 * sr,
+                                                (double) (tank.springs[0].mask - 512) }) -
+                                    3.0;
+        return std::clamp ((int) shortestRead, 1, springSlots - delay);
+    }
+
+    // The dispersion rings' slots of the run's samples, now and `delay` samples earlier.
+    VORN_INLINE void placeRun (int count) noexcept
+    {
         for (int i = 0; i < count; ++i)
         {
-            now[i] = ((dispersionIndex + i) & (springSlots - 1)) * springCount;
-            then[i] = ((dispersionIndex + i - delay) & (springSlots - 1)) * springCount;
+            now[i] = ((tank.dispersionIndex + i) & (springSlots - 1)) * springCount;
+            then[i] = ((tank.dispersionIndex + i - delay) & (springSlots - 1)) * springCount;
         }
+    }
 
-        // Size glide, pre-delay and the tank's input band, 90 Hz..4.8 kHz.
+    // Size glide, pre-delay and the tank's input band, 90 Hz..4.8 kHz, then the soft drive.
+    VORN_INLINE void inputBand (int start, int count) noexcept
+    {
         for (int i = 0; i < count; ++i)
         {
             size += (targetSize - size) * sizeGlide;
@@ -270,32 +331,37 @@ void SpaceReverb::processSpring (const float* inLeft, const float* inRight, floa
             excite[i] = 1.6f * v;
         }
 
-        // Soft drive.
         for (int i = 0; i < count; ++i)
             excite[i] = fastTanh (excite[i]) * 0.625f;
+    }
 
-        // The wobble: sample by sample and spring by spring, so the shared generator is drawn in the
-        // same order whatever the run.
+    // The wobble: sample by sample and spring by spring, so the shared generator is drawn in the same
+    // order whatever the run.
+    VORN_INLINE void wobbleRun (int count) noexcept
+    {
         for (int i = 0; i < count; ++i)
             for (size_t k = 0; k < 4; ++k)
             {
-                SpringLine& spring = springs[k];
+                SpringLine& spring = tank.springs[k];
                 if (spring.countdown-- < 2)
                 {
                     // A new segment of 50..170 ms toward a random offset of up to 0.08 ms.
-                    const float u = nextUniform (springSeed);
-                    const float target = nextBipolar (springSeed) * 0.00008f * (float) sr;
+                    const float u = nextUniform (tank.springSeed);
+                    const float target = nextBipolar (tank.springSeed) * 0.00008f * (float) sr;
                     spring.countdown = std::max (1, (int) ((0.12f * u + 0.05f) * (float) sr));
                     spring.step = (target - spring.offset) / (float) spring.countdown;
                 }
                 spring.offset += spring.step;
                 wobble[k][i] = spring.offset;
             }
+    }
 
-        // Each spring's two taps, plus the drive, enter its dispersion chain.
+    // Each spring's two taps, plus the drive, enter its dispersion chain.
+    VORN_INLINE void tapSprings (int count) noexcept
+    {
         for (int k = 0; k < 4; ++k)
         {
-            const SpringLine& spring = springs[(size_t) k];
+            const SpringLine& spring = tank.springs[(size_t) k];
             const float* ring = spring.buffer.data();
             const int mask = spring.mask;
             const double longest = (double) std::max (1, mask - 512);
@@ -310,18 +376,37 @@ void SpaceReverb::processSpring (const float* inLeft, const float* inRight, floa
                 rings[now[i] + k] = inputGain * excite[i] + (tap1 + 0.2f * tap2) * 0.8333333f;
             }
         }
+    }
 
-        // The chirp: eighty allpasses per spring.
+    // The chirp: eighty allpasses per spring.
+    VORN_INLINE void disperse (int count) noexcept
+    {
         constexpr int group = 8;
         static_assert (springStages % group == 0);
+#ifdef VORN_SPRING_PAIRS
+        if (delay >= 2 && lanes::wide())
+        {
+            for (int first = 0; first < springStages; first += group)
+                dispersionPairs<group> (rings, first, now, then, count);
+            return;
+        }
+#endif
         for (int first = 0; first < springStages; first += group)
             dispersionGroup<group> (rings, first, now, then, count);
+    }
 
-        // Damped, decaying and softly clipped, each spring's chirp goes back into its line.
-        const float* const chirped = rings + springStages * ringSize;
+    const float* chirped() const noexcept
+    {
+        return rings + springStages * ringSize;
+    }
+
+    // Damped, decaying and softly clipped, each spring's chirp goes back into its line.
+    VORN_INLINE void returnToSprings (int count) noexcept
+    {
+        const float* const out = chirped();
         for (int i = 0; i < count; ++i)
         {
-            const float* y = chirped + now[i];
+            const float* y = out + now[i];
             float written[4];
             for (int k = 0; k < 4; ++k)
             {
@@ -329,14 +414,18 @@ void SpaceReverb::processSpring (const float* inLeft, const float* inRight, floa
                 written[k] = 2.0f * satLanes ((still ? y[k] : springLow[k]) * gains[k] * 0.5f);
             }
             for (size_t k = 0; k < 4; ++k)
-                springs[k].buffer[(size_t) ((springs[k].write + i) & springs[k].mask)] = written[k];
+                tank.springs[k].buffer[(size_t) ((tank.springs[k].write + i) & tank.springs[k].mask)] = written[k];
         }
-        for (auto& spring : springs)
+        for (auto& spring : tank.springs)
             spring.write = (spring.write + count) & spring.mask;
+    }
 
-        // The drip: a short line fed by the input's highs, through the chirp allpasses and back.
-        // Its delay is longer than a run, so a run's reads never see the run's own writes.
-        float dripIn[springSlots], dripOut[springSlots];
+    // The drip: a short line fed by the input's highs, through the chirp allpasses and back. Its delay is
+    // longer than a run, so a run's reads never see the run's own writes.
+    VORN_INLINE void drip (int count) noexcept
+    {
+        const int dripMask = tank.dripMask;
+        float dripIn[springSlots];
         for (int i = 0; i < count; ++i)
         {
             const float e = excite[i];
@@ -351,11 +440,15 @@ void SpaceReverb::processSpring (const float* inLeft, const float* inRight, floa
             dripRing[(dripAt + i) & dripMask] = 2.0f * sat ((still ? dripOut[i] : chirpSmooth) * dripGain * 0.5f);
         }
         dripAt = (dripAt + count) & dripMask;
+    }
 
-        // The output: the springs panned against each other and the drip, 100 Hz..5 kHz.
+    // The output: the springs panned against each other and the drip, 100 Hz..5 kHz.
+    VORN_INLINE void output (float* outLeft, float* outRight, int start, int count) noexcept
+    {
+        const float* const out = chirped();
         for (int i = 0; i < count; ++i)
         {
-            const float* y = chirped + now[i];
+            const float* y = out + now[i];
             const float chirp = dripOut[i];
             float left = y[0] + 0.6f * y[2] - 0.45f * y[3] + 0.35f * chirp;
             float right = y[1] - 0.6f * y[2] + 0.45f * y[3] - 0.35f * chirp;
@@ -369,21 +462,62 @@ void SpaceReverb::processSpring (const float* inLeft, const float* inRight, floa
             outLeft[start + i] += outGain * left;
             outRight[start + i] += outGain * right;
         }
-
-        dispersionIndex = (dispersionIndex + count) & (springSlots - 1);
     }
 
-    sizeSmoothed = size;
-    predelayWrite = preWrite;
-    std::copy (inStates, inStates + 6, inFilter.begin());
-    std::copy (outStates, outStates + 12, outFilter.begin());
-    std::copy (chirpX, chirpX + chirpStages, chirpIn.begin());
-    std::copy (chirpY, chirpY + chirpStages, chirpOut.begin());
-    dripLow = dripSmooth;
-    chirpLow = chirpSmooth;
-    dripWrite = dripAt;
-    for (size_t k = 0; k < 4; ++k)
-        springs[k].low = springLow[k];
+    // The state back into the tank for the next call.
+    void keep() noexcept
+    {
+        tank.sizeSmoothed = size;
+        tank.predelayWrite = preWrite;
+        std::copy (inStates, inStates + 6, tank.inFilter.begin());
+        std::copy (outStates, outStates + 12, tank.outFilter.begin());
+        std::copy (chirpX, chirpX + chirpStages, tank.chirpIn.begin());
+        std::copy (chirpY, chirpY + chirpStages, tank.chirpOut.begin());
+        tank.dripLow = dripSmooth;
+        tank.chirpLow = chirpSmooth;
+        tank.dripWrite = dripAt;
+        for (size_t k = 0; k < 4; ++k)
+            tank.springs[k].low = springLow[k];
+    }
+};
+
+void SpaceReverb::processSpring (const float* inLeft, const float* inRight, float* outLeft, float* outRight, int n,
+                                 const Params& p) noexcept
+{
+    if (lanes::wide())
+        springWide (inLeft, inRight, outLeft, outRight, n, p);
+    else
+        spring (inLeft, inRight, outLeft, outRight, n, p);
+}
+
+VORN_WIDE_LANES void SpaceReverb::springWide (const float* inLeft, const float* inRight, float* outLeft,
+                                              float* outRight, int n, const Params& p) noexcept
+{
+    spring (inLeft, inRight, outLeft, outRight, n, p);
+}
+
+VORN_INLINE void SpaceReverb::spring (const float* inLeft, const float* inRight, float* outLeft, float* outRight, int n,
+                                      const Params& p) noexcept
+{
+    if (springs[0].buffer.empty())
+        return;
+
+    SpringPass pass (*this, inLeft, inRight, p);
+    const int runMax = pass.longestRun();
+    for (int start = 0; start < n; start += runMax)
+    {
+        const int count = std::min (runMax, n - start);
+        pass.placeRun (count);
+        pass.inputBand (start, count);
+        pass.wobbleRun (count);
+        pass.tapSprings (count);
+        pass.disperse (count);
+        pass.returnToSprings (count);
+        pass.drip (count);
+        pass.output (outLeft, outRight, start, count);
+        dispersionIndex = (dispersionIndex + count) & (springSlots - 1);
+    }
+    pass.keep();
 
     feed = 0.0f; // SPRING feeds no SHIMMER
 }

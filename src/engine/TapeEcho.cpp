@@ -2,6 +2,7 @@
 
 #include "engine/EffectMath.h"
 #include "engine/EngineDsp.h"
+#include "engine/Lanes.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -13,8 +14,6 @@ namespace vorn
 
 namespace
 {
-
-constexpr double twoPi = 6.283185307179586;
 
 // The weights of the four points p0..p3 of a 4-point Catmull-Rom read between p1 and p2 at fraction x:
 // p1 + 0.5x(p2 - p0) + x^2(p0 - 2.5p1 + 2p2 - 0.5p3) + x^3(0.5(p3 - p0) + 1.5(p1 - p2)), gathered by
@@ -60,7 +59,7 @@ inline float saturate (float v) noexcept
     return v * (v2 + 27.0f) / (9.0f * v2 + 27.0f);
 }
 
-inline float readTap (const float* line, int length, int at, const Weights& w) noexcept
+VORN_INLINE float readTap (const float* line, int length, int at, const Weights& w) noexcept
 {
     if (at >= 1 && at + 2 < length)
     {
@@ -71,14 +70,6 @@ inline float readTap (const float* line, int length, int at, const Weights& w) n
     const int i2 = at + 1 == length ? 0 : at + 1;
     const int i3 = i2 + 1 == length ? 0 : i2 + 1;
     return w.w0 * line[i0] + w.w1 * line[at] + w.w2 * line[i2] + w.w3 * line[i3];
-}
-
-// Copies a run of samples into a ring from `write` on, wrapping at `length`.
-inline void writeRun (float* ring, int length, int write, const float* v, int count) noexcept
-{
-    const int first = std::min (count, length - write);
-    std::copy (v, v + first, ring + write);
-    std::copy (v + first, v + count, ring);
 }
 
 } // namespace
@@ -117,100 +108,50 @@ void TapeEcho::clearState() noexcept
     reversePhase = 0.0;
 }
 
-void TapeEcho::process (const float* inLeft, const float* inRight, float* outLeft, float* outRight, int n,
-                        const Params& p) noexcept
+namespace
 {
-    if (lineLeft.empty() || n <= 0)
-        return;
 
-    juce::ScopedNoDenormals noDenormals;
+// One call's work, in locals: the settings worked out for the call, the state carried from call to call
+// (the compiler need not fear that a store into a line changes a filter state), and the current run's
+// read places and signals. The run is worked in steps: first every sample's read places (the glide, the
+// wow, the REVERSE heads, none of which depends on the signal), then the reads, the feedback filters
+// and the writes. When every read of the run lies behind the run's first write, the reads can all go
+// before the writes; otherwise each sample is read, filtered and written before the next.
+struct EchoPass
+{
+    static constexpr int run = 32;
 
-    const int t = std::clamp (p.type, (int) tapeType, (int) reverseType);
-    if (t != type)
-    {
-        // Old echoes belong to the old character: a new type starts from silence.
-        type = t;
-        reset();
-    }
+    // Settings for the call.
+    bool digital, bucket, reverse, clean, pingPong;
+    int length;
+    double target, glide, wowDepth, slowStep, fastStep, slowSamples, fastSamples, maxDistance;
+    float lowCoef, highCoef, feedback, drive, level;
+    float* left;
+    float* right;
 
-    written = std::min (written + (size_t) n, lineLeft.size());
+    // State carried from call to call.
+    int at;
+    double current, heads, slowPhase, fastPhase;
+    float lowL, lowR, low2L, low2R, highL, highR;
+    SineRotor slowWow, fastWow;
 
-    const bool digital = t == digitalType, bucket = t == bucketType, reverse = t == reverseType;
-    const double sr = sampleRate;
-    const int length = (int) lineLeft.size();
-    const double longest = reverse ? (double) (length / 2 - 8) : (double) (length - 8);
-    const double target = limit (p.delaySamples, 1.0, longest);
-    if (delay <= 0.0)
-        delay = target;
-
-    // 10 ms glide for DIGITAL, 120 ms for the others: moving the time bends the repeats' pitch.
-    const double glideSeconds = digital ? 0.01 : 0.12;
-    const double glide = glideMemo.get (glideSeconds, sr, [&] { return 1.0 - std::exp (-1.0 / (glideSeconds * sr)); });
-
-    const float toneHz =
-        bucket ? std::min (limit (p.toneHz, 200.0f, 16000.0f), 3000.0f) : limit (p.toneHz, 200.0f, 16000.0f);
-    const auto lowCoef = (float) lowMemo.get (toneHz, sr, [&] { return 1.0 - std::exp (-twoPi * toneHz / sr); });
-    const double highHz = digital ? 30.0 : (bucket ? 140.0 : 90.0);
-    const auto highCoef = (float) highMemo.get (highHz, sr, [&] { return 1.0 - std::exp (-twoPi * highHz / sr); });
-
-    const float wowAmount = limit (p.wow, 0.0f, 1.0f);
-    const double wowDepth = digital ? 0.0 : (bucket ? 0.35 * wowAmount : wowAmount);
-    const double slowStep = (bucket ? 0.9 : 0.55) / sr, fastStep = 6.3 / sr;
-    const double slowSamples = 0.0035 * sr, fastSamples = 0.0006 * sr; // 3.5 ms and 0.6 ms of wow
-
-    const float feedback = limit (p.feedback, 0.0f, 1.05f);
-    const float drive = bucket ? 1.8f : 1.1f;
-    const bool clean = digital && feedback <= 1.0f;
-    const float level = std::isfinite (p.level) ? p.level : 0.0f;
-
-    float* const left = lineLeft.data();
-    float* const right = lineRight.data();
-
-    auto repeat = [feedback, drive, clean] (float filtered) noexcept
-    {
-        if (clean)
-            return std::clamp (feedback * filtered, -2.0f, 2.0f);
-        return sat (std::clamp (feedback * filtered * drive, -3.0f, 3.0f)) / drive;
-    };
-
-    // State in locals for the call: the compiler need not fear that a store into a line changes a
-    // filter state.
-    int at = write;
-    double current = delay, heads = reversePhase;
-    double slowPhase = wowPhase[0], fastPhase = wowPhase[1];
-    float lowL = lowLeft, lowR = lowRight, low2L = low2Left, low2R = low2Right;
-    float highL = highLeft, highR = highRight;
-    slowWowStep.set (twoPi * slowStep);
-    fastWowStep.set (twoPi * fastStep);
-    if (wowDepth > 0.0)
-    {
-        slowRotor.carryOn (twoPi * slowPhase, slowWowStep, n);
-        fastRotor.carryOn (twoPi * fastPhase, fastWowStep, n);
-    }
-    else
-    {
-        // not turned below: set from the phases again when the wow comes back
-        slowRotor.forget();
-        fastRotor.forget();
-    }
-    SineRotor slowWow = slowRotor, fastWow = fastRotor; // in locals for the loop
-    const double maxDistance = (double) (length - 8);
-
-    // The run is worked in stages: first every sample's read places (the glide, the wow, the REVERSE
-    // heads, none of which depends on the signal), then the reads, the feedback filters and the writes.
-    // When every read of the run lies behind the run's first write, the reads can all go before the
-    // writes; otherwise each sample is read, filtered and written before the next.
-    constexpr int run = 32;
+    // The run.
     int places[2][run];
     float fractions[2][run], windows[2][run];
     Weights weights[2][run];
     float wetLeft[run], wetRight[run], toLeft[run], toRight[run], heardLeft[run], heardRight[run];
     float inputLeft[run], inputRight[run];
-    const bool pingPong = p.pingPong;
 
-    for (int start = 0; start < n;)
+    VORN_INLINE float repeat (float filtered) const noexcept
     {
-        const int count = std::min ({ run, n - start, length }); // a line shorter than a run (absurd rates)
+        if (clean)
+            return std::clamp (feedback * filtered, -2.0f, 2.0f);
+        return sat (std::clamp (feedback * filtered * drive, -3.0f, 3.0f)) / drive;
+    }
+
+    // The read places of the run's samples, and their Catmull-Rom weights; returns the nearest read.
+    VORN_INLINE double placeReads (int count) noexcept
+    {
         double nearest = maxDistance;
         for (int i = 0; i < count; ++i)
         {
@@ -262,175 +203,300 @@ void TapeEcho::process (const float* inLeft, const float* inRight, float* outLef
                 fastWow.advance();
             }
         }
-        // A read reaches at most 2 samples past its place: behind the run's first write when the place
-        // is more than the run's length back.
-        const bool readsFirst = nearest >= (double) (count + 2);
         for (int h = 0; h < (reverse ? 2 : 1); ++h)
             for (int i = 0; i < count; ++i)
                 weights[h][i] = catmullRomWeights (fractions[h][i]);
+        return nearest;
+    }
 
-        const auto readSample = [&] (int i) noexcept
-        {
-            const int at1 = places[0][i];
-            const Weights& w1 = weights[0][i];
-            if (! reverse)
-            {
-                wetLeft[i] = readTap (left, length, at1, w1);
-                wetRight[i] = readTap (right, length, at1, w1);
-            }
-            else
-            {
-                const int at2 = places[1][i];
-                const Weights& w2 = weights[1][i];
-                wetLeft[i] = windows[0][i] * readTap (left, length, at1, w1) + windows[1][i] * readTap (left, length, at2, w2);
-                wetRight[i] = windows[0][i] * readTap (right, length, at1, w1) + windows[1][i] * readTap (right, length, at2, w2);
-            }
-        };
-
-        // The feedback filters and what goes back into the lines.
-        const auto filterSample = [&] (int i) noexcept
-        {
-            lowL += (wetLeft[i] - lowL) * lowCoef;
-            lowR += (wetRight[i] - lowR) * lowCoef;
-            float toneLeft = lowL, toneRight = lowR;
-            if (bucket)
-            {
-                low2L += (lowL - low2L) * lowCoef;
-                low2R += (lowR - low2R) * lowCoef;
-                toneLeft = low2L;
-                toneRight = low2R;
-            }
-            highL += (toneLeft - highL) * highCoef;
-            highR += (toneRight - highR) * highCoef;
-            const float filteredLeft = toneLeft - highL;
-            const float filteredRight = toneRight - highR;
-            const float repeatLeft = repeat (filteredLeft);
-            const float repeatRight = repeat (filteredRight);
-
-            const float a = inputLeft[i];
-            const float b = inputRight[i];
-            if (pingPong)
-            {
-                // The input enters the left line only, so repeats alternate left, right, left...
-                toLeft[i] = (a + b) * 0.5f + repeatRight;
-                toRight[i] = repeatLeft;
-            }
-            else
-            {
-                toLeft[i] = a + repeatLeft;
-                toRight[i] = b + repeatRight;
-            }
-            heardLeft[i] = bucket ? filteredLeft : wetLeft[i];
-            heardRight[i] = bucket ? filteredRight : wetRight[i];
-        };
-
+    VORN_INLINE void takeInput (const float* inLeft, const float* inRight, int start, int count) noexcept
+    {
         for (int i = 0; i < count; ++i)
         {
             inputLeft[i] = inputSample (inLeft, start + i);
             inputRight[i] = inputSample (inRight, start + i);
         }
+    }
 
-        if (readsFirst)
+    VORN_INLINE void readSample (int i) noexcept
+    {
+        const int at1 = places[0][i];
+        const Weights& w1 = weights[0][i];
+        if (! reverse)
         {
-            for (int i = 0; i < count; ++i)
-                readSample (i);
-
-            // The filters' recursions sample by sample; the repeats, what goes back into the lines and
-            // what is heard in loops that vectorise.
-            float filteredLeft[run], filteredRight[run];
-            if (bucket)
-                for (int i = 0; i < count; ++i)
-                {
-                    lowL += (wetLeft[i] - lowL) * lowCoef;
-                    lowR += (wetRight[i] - lowR) * lowCoef;
-                    low2L += (lowL - low2L) * lowCoef;
-                    low2R += (lowR - low2R) * lowCoef;
-                    highL += (low2L - highL) * highCoef;
-                    highR += (low2R - highR) * highCoef;
-                    filteredLeft[i] = low2L - highL;
-                    filteredRight[i] = low2R - highR;
-                }
-            else
-                for (int i = 0; i < count; ++i)
-                {
-                    lowL += (wetLeft[i] - lowL) * lowCoef;
-                    lowR += (wetRight[i] - lowR) * lowCoef;
-                    highL += (lowL - highL) * highCoef;
-                    highR += (lowR - highR) * highCoef;
-                    filteredLeft[i] = lowL - highL;
-                    filteredRight[i] = lowR - highR;
-                }
-
-            float repeatLeft[run], repeatRight[run];
-            if (clean)
-                for (int i = 0; i < count; ++i)
-                {
-                    repeatLeft[i] = std::clamp (feedback * filteredLeft[i], -2.0f, 2.0f);
-                    repeatRight[i] = std::clamp (feedback * filteredRight[i], -2.0f, 2.0f);
-                }
-            else
-                for (int i = 0; i < count; ++i)
-                {
-                    repeatLeft[i] = saturate (std::clamp (feedback * filteredLeft[i] * drive, -3.0f, 3.0f)) / drive;
-                    repeatRight[i] = saturate (std::clamp (feedback * filteredRight[i] * drive, -3.0f, 3.0f)) / drive;
-                }
-
-            if (pingPong)
-                for (int i = 0; i < count; ++i)
-                {
-                    // The input enters the left line only, so repeats alternate left, right, left...
-                    toLeft[i] = (inputLeft[i] + inputRight[i]) * 0.5f + repeatRight[i];
-                    toRight[i] = repeatLeft[i];
-                }
-            else
-                for (int i = 0; i < count; ++i)
-                {
-                    toLeft[i] = inputLeft[i] + repeatLeft[i];
-                    toRight[i] = inputRight[i] + repeatRight[i];
-                }
-            std::copy (bucket ? filteredLeft : wetLeft, (bucket ? filteredLeft : wetLeft) + count, heardLeft);
-            std::copy (bucket ? filteredRight : wetRight, (bucket ? filteredRight : wetRight) + count, heardRight);
-
-            writeRun (left, length, at, toLeft, count);
-            writeRun (right, length, at, toRight, count);
+            wetLeft[i] = readTap (left, length, at1, w1);
+            wetRight[i] = readTap (right, length, at1, w1);
         }
         else
         {
+            const int at2 = places[1][i];
+            const Weights& w2 = weights[1][i];
+            wetLeft[i] =
+                windows[0][i] * readTap (left, length, at1, w1) + windows[1][i] * readTap (left, length, at2, w2);
+            wetRight[i] =
+                windows[0][i] * readTap (right, length, at1, w1) + windows[1][i] * readTap (right, length, at2, w2);
+        }
+    }
+
+    // The feedback filters and what goes back into the lines, for one sample.
+    VORN_INLINE void filterSample (int i) noexcept
+    {
+        lowL += (wetLeft[i] - lowL) * lowCoef;
+        lowR += (wetRight[i] - lowR) * lowCoef;
+        float toneLeft = lowL, toneRight = lowR;
+        if (bucket)
+        {
+            low2L += (lowL - low2L) * lowCoef;
+            low2R += (lowR - low2R) * lowCoef;
+            toneLeft = low2L;
+            toneRight = low2R;
+        }
+        highL += (toneLeft - highL) * highCoef;
+        highR += (toneRight - highR) * highCoef;
+        const float filteredLeft = toneLeft - highL;
+        const float filteredRight = toneRight - highR;
+        const float repeatLeft = repeat (filteredLeft);
+        const float repeatRight = repeat (filteredRight);
+
+        const float a = inputLeft[i];
+        const float b = inputRight[i];
+        if (pingPong)
+        {
+            // The input enters the left line only, so repeats alternate left, right, left...
+            toLeft[i] = (a + b) * 0.5f + repeatRight;
+            toRight[i] = repeatLeft;
+        }
+        else
+        {
+            toLeft[i] = a + repeatLeft;
+            toRight[i] = b + repeatRight;
+        }
+        heardLeft[i] = bucket ? filteredLeft : wetLeft[i];
+        heardRight[i] = bucket ? filteredRight : wetRight[i];
+    }
+
+    // A run whose reads all lie behind its first write: every read first, then the filters' recursions
+    // sample by sample, then the repeats, what goes back into the lines and what is heard in loops that
+    // vectorise, sample for sample the same as readSample and filterSample in turn.
+    VORN_INLINE void readAheadRun (int count) noexcept
+    {
+        for (int i = 0; i < count; ++i)
+            readSample (i);
+
+        float filteredLeft[run], filteredRight[run];
+        if (bucket)
             for (int i = 0; i < count; ++i)
             {
-                readSample (i);
-                filterSample (i);
-                int now = at + i;
-                now -= now >= length ? length : 0;
-                left[now] = toLeft[i];
-                right[now] = toRight[i];
+                lowL += (wetLeft[i] - lowL) * lowCoef;
+                lowR += (wetRight[i] - lowR) * lowCoef;
+                low2L += (lowL - low2L) * lowCoef;
+                low2R += (lowR - low2R) * lowCoef;
+                highL += (low2L - highL) * highCoef;
+                highR += (low2R - highR) * highCoef;
+                filteredLeft[i] = low2L - highL;
+                filteredRight[i] = low2R - highR;
             }
-        }
+        else
+            for (int i = 0; i < count; ++i)
+            {
+                lowL += (wetLeft[i] - lowL) * lowCoef;
+                lowR += (wetRight[i] - lowR) * lowCoef;
+                highL += (lowL - highL) * highCoef;
+                highR += (lowR - highR) * highCoef;
+                filteredLeft[i] = lowL - highL;
+                filteredRight[i] = lowR - highR;
+            }
 
+        float repeatLeft[run], repeatRight[run];
+        if (clean)
+            for (int i = 0; i < count; ++i)
+            {
+                repeatLeft[i] = std::clamp (feedback * filteredLeft[i], -2.0f, 2.0f);
+                repeatRight[i] = std::clamp (feedback * filteredRight[i], -2.0f, 2.0f);
+            }
+        else
+            for (int i = 0; i < count; ++i)
+            {
+                repeatLeft[i] = saturate (std::clamp (feedback * filteredLeft[i] * drive, -3.0f, 3.0f)) / drive;
+                repeatRight[i] = saturate (std::clamp (feedback * filteredRight[i] * drive, -3.0f, 3.0f)) / drive;
+            }
+
+        if (pingPong)
+            for (int i = 0; i < count; ++i)
+            {
+                // The input enters the left line only, so repeats alternate left, right, left...
+                toLeft[i] = (inputLeft[i] + inputRight[i]) * 0.5f + repeatRight[i];
+                toRight[i] = repeatLeft[i];
+            }
+        else
+            for (int i = 0; i < count; ++i)
+            {
+                toLeft[i] = inputLeft[i] + repeatLeft[i];
+                toRight[i] = inputRight[i] + repeatRight[i];
+            }
+        std::copy (bucket ? filteredLeft : wetLeft, (bucket ? filteredLeft : wetLeft) + count, heardLeft);
+        std::copy (bucket ? filteredRight : wetRight, (bucket ? filteredRight : wetRight) + count, heardRight);
+
+        writeRun (left, length, at, toLeft, count);
+        writeRun (right, length, at, toRight, count);
+    }
+
+    // A run that reads what it writes: each sample read, filtered and written before the next.
+    VORN_INLINE void sampleBySampleRun (int count) noexcept
+    {
+        for (int i = 0; i < count; ++i)
+        {
+            readSample (i);
+            filterSample (i);
+            int now = at + i;
+            now -= now >= length ? length : 0;
+            left[now] = toLeft[i];
+            right[now] = toRight[i];
+        }
+    }
+
+    VORN_INLINE void addHeard (float* outLeft, float* outRight, int start, int count) const noexcept
+    {
         for (int i = 0; i < count; ++i)
         {
             outLeft[start + i] += level * heardLeft[i];
             outRight[start + i] += level * heardRight[i];
         }
+    }
+};
 
-        at += count;
-        at -= at >= length ? length : 0;
+} // namespace
+
+void TapeEcho::process (const float* inLeft, const float* inRight, float* outLeft, float* outRight, int n,
+                        const Params& p) noexcept
+{
+    if (lanes::wide())
+        echoWide (inLeft, inRight, outLeft, outRight, n, p);
+    else
+        echo (inLeft, inRight, outLeft, outRight, n, p);
+}
+
+VORN_WIDE_LANES void TapeEcho::echoWide (const float* inLeft, const float* inRight, float* outLeft, float* outRight,
+                                         int n, const Params& p) noexcept
+{
+    echo (inLeft, inRight, outLeft, outRight, n, p);
+}
+
+VORN_INLINE void TapeEcho::echo (const float* inLeft, const float* inRight, float* outLeft, float* outRight, int n,
+                                 const Params& p) noexcept
+{
+    if (lineLeft.empty() || n <= 0)
+        return;
+
+    juce::ScopedNoDenormals noDenormals;
+
+    const int t = std::clamp (p.type, (int) tapeType, (int) reverseType);
+    if (t != type)
+    {
+        // Old echoes belong to the old character: a new type starts from silence.
+        type = t;
+        reset();
+    }
+
+    written = std::min (written + (size_t) n, lineLeft.size());
+
+    EchoPass pass;
+    pass.digital = t == digitalType;
+    pass.bucket = t == bucketType;
+    pass.reverse = t == reverseType;
+    const bool digital = pass.digital, bucket = pass.bucket;
+    const double sr = sampleRate;
+    const int length = (int) lineLeft.size();
+    pass.length = length;
+    const double longest = pass.reverse ? (double) (length / 2 - 8) : (double) (length - 8);
+    pass.target = limit (p.delaySamples, 1.0, longest);
+    if (delay <= 0.0)
+        delay = pass.target;
+
+    // 10 ms glide for DIGITAL, 120 ms for the others: moving the time bends the repeats' pitch.
+    const double glideSeconds = digital ? 0.01 : 0.12;
+    pass.glide = glideMemo.get (glideSeconds, sr, [&] { return 1.0 - std::exp (-1.0 / (glideSeconds * sr)); });
+
+    const float toneHz =
+        bucket ? std::min (limit (p.toneHz, 200.0f, 16000.0f), 3000.0f) : limit (p.toneHz, 200.0f, 16000.0f);
+    pass.lowCoef = (float) lowMemo.get (toneHz, sr, [&] { return 1.0 - std::exp (-twoPi * toneHz / sr); });
+    const double highHz = digital ? 30.0 : (bucket ? 140.0 : 90.0);
+    pass.highCoef = (float) highMemo.get (highHz, sr, [&] { return 1.0 - std::exp (-twoPi * highHz / sr); });
+
+    const float wowAmount = limit (p.wow, 0.0f, 1.0f);
+    pass.wowDepth = digital ? 0.0 : (bucket ? 0.35 * wowAmount : wowAmount);
+    pass.slowStep = (bucket ? 0.9 : 0.55) / sr;
+    pass.fastStep = 6.3 / sr;
+    pass.slowSamples = 0.0035 * sr; // 3.5 ms of wow
+    pass.fastSamples = 0.0006 * sr; // 0.6 ms
+
+    pass.feedback = limit (p.feedback, 0.0f, 1.05f);
+    pass.drive = bucket ? 1.8f : 1.1f;
+    pass.clean = digital && pass.feedback <= 1.0f;
+    pass.level = std::isfinite (p.level) ? p.level : 0.0f;
+    pass.pingPong = p.pingPong;
+    pass.left = lineLeft.data();
+    pass.right = lineRight.data();
+    pass.maxDistance = (double) (length - 8);
+
+    pass.at = write;
+    pass.current = delay;
+    pass.heads = reversePhase;
+    pass.slowPhase = wowPhase[0];
+    pass.fastPhase = wowPhase[1];
+    pass.lowL = lowLeft;
+    pass.lowR = lowRight;
+    pass.low2L = low2Left;
+    pass.low2R = low2Right;
+    pass.highL = highLeft;
+    pass.highR = highRight;
+    slowWowStep.set (twoPi * pass.slowStep);
+    fastWowStep.set (twoPi * pass.fastStep);
+    if (pass.wowDepth > 0.0)
+    {
+        slowRotor.carryOn (twoPi * pass.slowPhase, slowWowStep, n);
+        fastRotor.carryOn (twoPi * pass.fastPhase, fastWowStep, n);
+    }
+    else
+    {
+        // not turned below: set from the phases again when the wow comes back
+        slowRotor.forget();
+        fastRotor.forget();
+    }
+    pass.slowWow = slowRotor;
+    pass.fastWow = fastRotor;
+
+    for (int start = 0; start < n;)
+    {
+        const int count = std::min ({ EchoPass::run, n - start, length }); // a line shorter than a run (absurd rates)
+        const double nearest = pass.placeReads (count);
+        pass.takeInput (inLeft, inRight, start, count);
+        // A read reaches at most 2 samples past its place: behind the run's first write when the place
+        // is more than the run's length back.
+        if (nearest >= (double) (count + 2))
+            pass.readAheadRun (count);
+        else
+            pass.sampleBySampleRun (count);
+        pass.addHeard (outLeft, outRight, start, count);
+
+        pass.at += count;
+        pass.at -= pass.at >= length ? length : 0;
         start += count;
     }
 
-    slowRotor.keepTurning (slowWow);
-    fastRotor.keepTurning (fastWow);
-    write = at;
-    delay = current;
-    reversePhase = heads;
-    wowPhase[0] = slowPhase;
-    wowPhase[1] = fastPhase;
-    lowLeft = lowL;
-    lowRight = lowR;
-    low2Left = low2L;
-    low2Right = low2R;
-    highLeft = highL;
-    highRight = highR;
+    slowRotor.keepTurning (pass.slowWow);
+    fastRotor.keepTurning (pass.fastWow);
+    write = pass.at;
+    delay = pass.current;
+    reversePhase = pass.heads;
+    wowPhase[0] = pass.slowPhase;
+    wowPhase[1] = pass.fastPhase;
+    lowLeft = pass.lowL;
+    lowRight = pass.lowR;
+    low2Left = pass.low2L;
+    low2Right = pass.low2R;
+    highLeft = pass.highL;
+    highRight = pass.highR;
 }
 
 } // namespace vorn

@@ -50,19 +50,25 @@ private:
     double sampleRate = 44100.0;
     std::vector<float> lineLeft, lineRight;
     int write = 0;
-    size_t written = 0; // samples written into the lines since they were last silent, at most their length
-    double delay = 0.0;                      // current delay in samples; 0 means "start at the target"
-    double wowPhase[2] = {};                 // slow and fast wow, 0..1
+    size_t written = 0;      // samples written into the lines since they were last silent, at most their length
+    double delay = 0.0;      // current delay in samples; 0 means "start at the target"
+    double wowPhase[2] = {}; // slow and fast wow, 0..1
     SineRotor::Step slowWowStep, fastWowStep; // the two wows' steps per sample
     SineRotor slowRotor, fastRotor;           // the two wows, carried from call to call
     Memo glideMemo, lowMemo, highMemo;        // the delay glide's and the two filters' coefficients
-    float lowLeft = 0.0f, lowRight = 0.0f;   // tone low-pass
-    float highLeft = 0.0f, highRight = 0.0f; // feedback high-pass
-    float low2Left = 0.0f, low2Right = 0.0f; // BUCKET's second tone pole
-    double reversePhase = 0.0;               // phase of the REVERSE heads, 0..1
-    int type = tapeType;                     // the type the lines were last used with
+    float lowLeft = 0.0f, lowRight = 0.0f;    // tone low-pass
+    float highLeft = 0.0f, highRight = 0.0f;  // feedback high-pass
+    float low2Left = 0.0f, low2Right = 0.0f;  // BUCKET's second tone pole
+    double reversePhase = 0.0;                // phase of the REVERSE heads, 0..1
+    int type = tapeType;                      // the type the lines were last used with
 
     void clearState() noexcept;
+
+    // The work of `process`, in its SSE2 and its AVX2 build (see Lanes.h).
+    void echo (const float* inLeft, const float* inRight, float* outLeft, float* outRight, int n,
+               const Params& p) noexcept;
+    void echoWide (const float* inLeft, const float* inRight, float* outLeft, float* outRight, int n,
+                   const Params& p) noexcept;
 };
 
 } // namespace vorn

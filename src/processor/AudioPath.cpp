@@ -152,10 +152,11 @@ void VornSarvelProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::
     juce::ScopedNoDenormals noDenormals;
 
     // The snapshot comes before the MIDI map, so a parameter the map moves reaches the engine at the
-    // next block; relaxed loads suffice, each value is read whole and nothing is ordered after it.
+    // next block; relaxed loads suffice, each value is read whole and nothing is ordered after it. It goes
+    // straight into the engine: at 32-sample blocks a second copy of all the values costs the block more
+    // than some of its stages.
     for (int i = 0; i < numParams; ++i)
-        values[(size_t) i] = raw[(size_t) i]->load (std::memory_order_relaxed);
-    std::copy (values.begin(), values.end(), engine.values);
+        engine.values[i] = raw[(size_t) i]->load (std::memory_order_relaxed);
 
     // The block's MIDI is gathered in midiScratch: the host's buffer may be full to the last byte, and the
     // on-screen keys and the pieces below must not grow it.

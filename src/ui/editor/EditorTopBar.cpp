@@ -241,6 +241,16 @@ bool VornSarvelEditor::keyPressed (const juce::KeyPress& key)
         return true;
     }
 
+    // Return belongs to the open dock; it reaches the editor instead when the window system hands the
+    // focus back to the editor after a click in the dock.
+    if (key.getKeyCode() == juce::KeyPress::returnKey && held == 0)
+    {
+        if (randomDock != nullptr)
+            return randomDock->keyPressed (key);
+        if (resetPanel != nullptr)
+            return resetPanel->keyPressed (key);
+    }
+
     if (letter == 'Z' && held == Mods::commandModifier)
     {
         processorRef.undoManager.undo();

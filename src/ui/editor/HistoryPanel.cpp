@@ -25,6 +25,7 @@ HistoryPanel::HistoryPanel (juce::UndoManager& undo) : undoManager (undo)
     list.setColour (juce::ListBox::backgroundColourId, juce::Colours::transparentBlack);
     list.setColour (juce::ListBox::outlineColourId, juce::Colours::transparentBlack);
     addAndMakeVisible (list);
+    followSkin();
 
     closeButton.getProperties().set ("style", "pill");
     closeButton.setTooltip ("Close HISTORY (ESC)");
@@ -46,6 +47,15 @@ HistoryPanel::~HistoryPanel()
 {
     // The list outlives nothing of this panel: it must not call the model while the members go.
     list.setModel (nullptr);
+}
+
+void HistoryPanel::followSkin()
+{
+    // A long history scrolls: its bar in the skin's secondary colour on no track, not the framework's blue.
+    const auto& p = getPalette (currentSkin());
+    auto& bar = list.getVerticalScrollBar();
+    bar.setColour (juce::ScrollBar::thumbColourId, p.dim);
+    bar.setColour (juce::ScrollBar::trackColourId, juce::Colours::transparentBlack);
 }
 
 juce::Colour HistoryPanel::fadedColour (juce::Colour dim, juce::Colour panel)
@@ -84,6 +94,7 @@ bool HistoryPanel::keyPressed (const juce::KeyPress& key)
 
 void HistoryPanel::resized()
 {
+    followSkin(); // a change of skin lays every component out again
     const int w = getWidth(), h = getHeight();
     list.setBounds (12, 40, std::max (w - 24, 0), std::max (h, 84) - 84);
     closeButton.setBounds (w - 92, h - 36, 76, 24);

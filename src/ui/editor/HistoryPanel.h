@@ -58,6 +58,9 @@ public:
     juce::StringArray redoNames; // nearest first
 
 private:
+    // Gives the list's scroll bar the current skin's colours.
+    void followSkin();
+
     // The step name of a row; empty for the last row (OPENED).
     juce::String rowName (int row) const;
 

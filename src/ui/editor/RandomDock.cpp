@@ -264,10 +264,17 @@ void RandomDock::setState (const juce::String& text)
 {
     if (! text.containsChar ('|'))
         return;
-    // The same reading as a MIDI RANDOM's with the dock closed.
+    // The amount is read as a MIDI RANDOM reads it with the dock closed. A key may hold blanks (the RESET
+    // panel's "LINE B"), so a chip is ticked when its key stands in the list between blanks or its ends;
+    // for keys without blanks that is the same as splitting the list at every blank.
     const auto setting = VornSarvelProcessor::parseRandomSetting (text);
     amount.setValue (setting.percent, juce::dontSendNotification);
-    pick (setting.parts);
+    const auto list = " " + text.fromFirstOccurrenceOf ("|", false, false) + " ";
+    juce::StringArray keys;
+    for (const auto& c : chips)
+        if (c.key.isNotEmpty() && list.contains (" " + c.key + " "))
+            keys.add (c.key);
+    pick (keys);
 }
 
 juce::StringArray RandomDock::tickedKeys() const

@@ -94,6 +94,11 @@ Pool::Pool (VornSarvelProcessor& p)
         waterTo[row] = std::max (std::min (to, N - 1), waterFrom[row]);
     }
 
+    // The landscape rebuilds its strands whenever its faults ask; at full puffs a puff makes 40 strands of
+    // 31 points. Held here once, so that no later tick grows them.
+    scene.strands.reserve ((size_t) vorn::anima::Scene::puffCount * 40);
+    scene.points.reserve ((size_t) vorn::anima::Scene::puffCount * 40 * 31);
+
     setMouseCursor (juce::MouseCursor::CrosshairCursor);
     buildZones();
     startTimer (16);

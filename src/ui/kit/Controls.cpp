@@ -346,7 +346,7 @@ Pill::Pill (VornSarvelProcessor& processor, int index, const juce::String& butto
 Pill::~Pill() = default;
 
 //==================================================================================================
-Chip::Chip (VornSarvelProcessor& processor, int index)
+ChoiceControl::ChoiceControl (VornSarvelProcessor& processor, int index)
     : parameter (&parameterOf (processor, index)), attachment (
                                                        *parameter,
                                                        [this] (float value)
@@ -360,6 +360,11 @@ Chip::Chip (VornSarvelProcessor& processor, int index)
     attachment.sendInitialUpdate();
     markLearnable (*this, index);
 }
+
+ChoiceControl::~ChoiceControl() = default;
+
+//==================================================================================================
+Chip::Chip (VornSarvelProcessor& processor, int index) : ChoiceControl (processor, index) {}
 
 Chip::~Chip() = default;
 
@@ -428,20 +433,7 @@ void Chip::paint (juce::Graphics& g)
 }
 
 //==================================================================================================
-Segmented::Segmented (VornSarvelProcessor& processor, int index)
-    : parameter (&parameterOf (processor, index)), attachment (
-                                                       *parameter,
-                                                       [this] (float value)
-                                                       {
-                                                           selected = readInt (value);
-                                                           repaint();
-                                                       },
-                                                       &processor.undoManager),
-      choiceNames (getParamSpec (index).choices)
-{
-    attachment.sendInitialUpdate();
-    markLearnable (*this, index);
-}
+Segmented::Segmented (VornSarvelProcessor& processor, int index) : ChoiceControl (processor, index) {}
 
 Segmented::~Segmented() = default;
 

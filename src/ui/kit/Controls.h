@@ -134,8 +134,27 @@ private:
 };
 
 //==================================================================================================
+// What a Chip and a Segmented share: a choice parameter, attached so that every change of it sets the
+// selected choice and repaints, its choice names, and the MIDI target and help of the parameter.
+class ChoiceControl : public juce::Component, public juce::SettableTooltipClient
+{
+public:
+    ~ChoiceControl() override;
+
+    juce::RangedAudioParameter* parameter;
+    juce::ParameterAttachment attachment;
+    int selected = 0;
+    juce::StringArray choiceNames;
+
+protected:
+    ChoiceControl (VornSarvelProcessor& processor, int index);
+
+private:
+    JUCE_DECLARE_NON_COPYABLE (ChoiceControl)
+};
+
 // A choice parameter as a field that opens the list of its choices.
-class Chip : public juce::Component, public juce::SettableTooltipClient
+class Chip : public ChoiceControl
 {
 public:
     Chip (VornSarvelProcessor& processor, int index);
@@ -154,17 +173,13 @@ public:
     juce::String textOf (int i) const;
 
     std::function<juce::String (int)> itemText;
-    juce::RangedAudioParameter* parameter;
-    juce::ParameterAttachment attachment;
-    int selected = 0;
-    juce::StringArray choiceNames;
 
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Chip)
 };
 
 // A choice parameter as a row of segments, one per choice; a click picks the segment under it.
-class Segmented : public juce::Component, public juce::SettableTooltipClient
+class Segmented : public ChoiceControl
 {
 public:
     Segmented (VornSarvelProcessor& processor, int index);
@@ -175,11 +190,6 @@ public:
 
     // The segment a click at x picks, for the current width and choices.
     int segmentAt (int x) const noexcept;
-
-    juce::RangedAudioParameter* parameter;
-    juce::ParameterAttachment attachment;
-    int selected = 0;
-    juce::StringArray choiceNames;
 
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Segmented)

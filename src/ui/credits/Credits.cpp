@@ -1,5 +1,6 @@
 #include "ui/credits/Credits.h"
 
+#include "ui/kit/Keys.h"
 #include "ui/kit/Mark.h"
 
 #include <algorithm>
@@ -563,8 +564,7 @@ void Page::mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetail
 
 bool Page::keyPressed (const juce::KeyPress& key)
 {
-    const auto mods = key.getModifiers();
-    if (mods.isShiftDown() || mods.isCtrlDown() || mods.isAltDown() || mods.isCommandDown())
+    if (! sarvel::ui::isPlainKey (key))
         return false;
 
     const int code = key.getKeyCode();

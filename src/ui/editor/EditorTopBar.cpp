@@ -3,6 +3,7 @@
 #include "ui/editor/VornSarvelEditor.h"
 
 #include "processor/HistoryNames.h"
+#include "ui/kit/Keys.h"
 #include "ui/kit/Mark.h"
 #include "ui/kit/Skins.h"
 
@@ -211,8 +212,7 @@ void VornSarvelEditor::openCredits()
 bool VornSarvelEditor::keyPressed (const juce::KeyPress& key)
 {
     using Mods = juce::ModifierKeys;
-    const int held = key.getModifiers().getRawFlags() &
-                     (Mods::shiftModifier | Mods::ctrlModifier | Mods::altModifier | Mods::commandModifier);
+    const int held = ui::heldModifiers (key);
     const auto letter = juce::CharacterFunctions::toUpperCase ((juce::juce_wchar) key.getKeyCode());
 
     if (key.getKeyCode() == juce::KeyPress::escapeKey && held == 0)

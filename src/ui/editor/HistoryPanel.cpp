@@ -1,5 +1,6 @@
 #include "ui/editor/HistoryPanel.h"
 
+#include "ui/kit/Keys.h"
 #include "ui/kit/LookAndFeel.h"
 #include "ui/kit/Skins.h"
 
@@ -80,9 +81,7 @@ void HistoryPanel::paint (juce::Graphics& g)
 
 bool HistoryPanel::keyPressed (const juce::KeyPress& key)
 {
-    using Mods = juce::ModifierKeys;
-    const bool plain = (key.getModifiers().getRawFlags() &
-                        (Mods::shiftModifier | Mods::ctrlModifier | Mods::altModifier | Mods::commandModifier)) == 0;
+    const bool plain = isPlainKey (key);
     if (plain && key.getKeyCode() == juce::KeyPress::escapeKey)
     {
         if (onClose)

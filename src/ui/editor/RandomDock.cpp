@@ -1,6 +1,7 @@
 #include "ui/editor/RandomDock.h"
 
 #include "processor/VornSarvelProcessor.h"
+#include "ui/kit/Keys.h"
 #include "ui/kit/LookAndFeel.h"
 #include "ui/kit/Skins.h"
 
@@ -157,9 +158,7 @@ void RandomDock::paint (juce::Graphics& g)
 
 bool RandomDock::keyPressed (const juce::KeyPress& key)
 {
-    using Mods = juce::ModifierKeys;
-    const bool plain = (key.getModifiers().getRawFlags() &
-                        (Mods::shiftModifier | Mods::ctrlModifier | Mods::altModifier | Mods::commandModifier)) == 0;
+    const bool plain = isPlainKey (key);
     if (plain && key.getKeyCode() == juce::KeyPress::escapeKey)
     {
         if (onClose)

@@ -161,12 +161,7 @@ TEST_F (LineViews, ShapeHoldSpansThePlotWhenEveryTimeIsZero)
 TEST_F (LineViews, KeysFollowTheSkin)
 {
     ui::Keyboard keys (processor.keyboardState);
-    keys.setKeyWidth (14.0f);
-    keys.setAvailableRange (36, 96);
-    keys.setLowestVisibleKey (48);
-    keys.setColour (juce::MidiKeyboardComponent::whiteNoteColourId, juce::Colours::transparentBlack);
-    keys.setColour (juce::MidiKeyboardComponent::keySeparatorLineColourId, juce::Colours::transparentBlack);
-    keys.setColour (juce::MidiKeyboardComponent::shadowColourId, juce::Colours::transparentBlack);
+    keys.setUp (14.0f, 36, 96, 48);
     keys.setSize (520, 70);
 
     struct Case

@@ -13,6 +13,17 @@ Keyboard::Keyboard (juce::MidiKeyboardState& keyState)
 
 Keyboard::~Keyboard() = default;
 
+void Keyboard::setUp (float keyWidth, int lowestNote, int highestNote, int lowestVisibleKey)
+{
+    setKeyWidth (keyWidth);
+    setAvailableRange (lowestNote, highestNote);
+    setLowestVisibleKey (lowestVisibleKey);
+    setColour (juce::MidiKeyboardComponent::whiteNoteColourId, juce::Colours::transparentBlack);
+    setColour (juce::MidiKeyboardComponent::keySeparatorLineColourId, juce::Colours::transparentBlack);
+    setColour (juce::MidiKeyboardComponent::shadowColourId, juce::Colours::transparentBlack);
+    setWantsKeyboardFocus (false);
+}
+
 void Keyboard::drawWhiteNote (int note, juce::Graphics& g, juce::Rectangle<float> area, bool isDown, bool isOver,
                               juce::Colour, juce::Colour)
 {

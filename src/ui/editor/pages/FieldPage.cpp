@@ -10,13 +10,7 @@ FieldPage::FieldPage (VornSarvelProcessor& p) : Page (p), lattice (p), keyboard 
     auto& proc = processor;
     const auto value = [&proc] (int index) { return proc.raw[(size_t) index]->load(); };
 
-    keyboard.setKeyWidth (16.0f);
-    keyboard.setAvailableRange (24, 108);
-    keyboard.setLowestVisibleKey (36);
-    keyboard.setColour (juce::MidiKeyboardComponent::whiteNoteColourId, juce::Colours::transparentBlack);
-    keyboard.setColour (juce::MidiKeyboardComponent::keySeparatorLineColourId, juce::Colours::transparentBlack);
-    keyboard.setColour (juce::MidiKeyboardComponent::shadowColourId, juce::Colours::transparentBlack);
-    keyboard.setWantsKeyboardFocus (false);
+    keyboard.setUp (16.0f, 24, 108, 36);
     addAndMakeVisible (keyboard);
 
     // ROOT

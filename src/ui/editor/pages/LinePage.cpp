@@ -188,13 +188,7 @@ void LinePage::build (int line)
 
         panel.keys = std::make_unique<Keyboard> (proc.keyboardState);
         auto& keys = *panel.keys;
-        keys.setKeyWidth (14.0f);
-        keys.setAvailableRange (36, 96);
-        keys.setLowestVisibleKey (48);
-        keys.setColour (juce::MidiKeyboardComponent::whiteNoteColourId, juce::Colours::transparentBlack);
-        keys.setColour (juce::MidiKeyboardComponent::keySeparatorLineColourId, juce::Colours::transparentBlack);
-        keys.setColour (juce::MidiKeyboardComponent::shadowColourId, juce::Colours::transparentBlack);
-        keys.setWantsKeyboardFocus (false);
+        keys.setUp (14.0f, 36, 96, 48);
         section->addChildComponent (keys);
         section->panelNumber = 5;
         panel.time = &keep (std::move (section));

@@ -52,13 +52,7 @@ PoolPage::PoolPage (VornSarvelProcessor& p)
         lineStrips.push_back (std::move (strip));
     }
 
-    keyboard.setKeyWidth (16.0f);
-    keyboard.setAvailableRange (24, 108);
-    keyboard.setLowestVisibleKey (36);
-    keyboard.setColour (juce::MidiKeyboardComponent::whiteNoteColourId, juce::Colours::transparentBlack);
-    keyboard.setColour (juce::MidiKeyboardComponent::keySeparatorLineColourId, juce::Colours::transparentBlack);
-    keyboard.setColour (juce::MidiKeyboardComponent::shadowColourId, juce::Colours::transparentBlack);
-    keyboard.setWantsKeyboardFocus (false);
+    keyboard.setUp (16.0f, 24, 108, 36);
     addAndMakeVisible (keyboard);
 }
 

@@ -1,6 +1,8 @@
 // The drawing kit's costs: building the landscape's geometry and painting a frame of it.
 #include "UiBench.h"
 
+#include "AnimaInk.h"
+
 #include "ui/kit/AnimaScene.h"
 
 #include <memory>
@@ -9,19 +11,6 @@ namespace
 {
 using vorn::anima::Ink;
 using vorn::anima::Scene;
-
-Ink nightInk()
-{
-    Ink ink;
-    ink.paper = juce::Colour (0xFF07090C);
-    ink.ink = juce::Colour (0xFFDFE4E8);
-    ink.soft = juce::Colour (0xFF3FE0B5).interpolatedWith (ink.ink, 0.3f);
-    ink.accent = juce::Colour (0xFF3FE0B5);
-    ink.red = juce::Colour (0xFFFF3A4A);
-    ink.cyan = juce::Colour (0xFF3AE6FF);
-    ink.warm = juce::Colour (0xFFE8A456);
-    return ink;
-}
 
 // The PARAISO background's still for a 1000 x 640 editor.
 void stillValues (Scene& s, float W, float H)
@@ -43,7 +32,7 @@ struct Frame
 {
     Scene scene;
     juce::Image image;
-    Ink ink = nightInk();
+    Ink ink = vorn::test::nightInk();
     float scale = 1;
 
     Frame (float W, float H, float s, bool ridges)

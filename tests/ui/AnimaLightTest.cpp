@@ -1,6 +1,8 @@
 #include "ui/kit/AnimaLight.h"
 #include "ui/kit/Skins.h"
 
+#include "AnimaInk.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -23,18 +25,6 @@ juce::PixelARGB rawPixel (juce::Image& image, int x, int y)
     return *reinterpret_cast<const juce::PixelARGB*> (data.getPixelPointer (x, y));
 }
 
-Ink testInk()
-{
-    Ink ink;
-    ink.paper = juce::Colour (0xFF07090C);
-    ink.ink = juce::Colour (0xFFDFE4E8);
-    ink.soft = juce::Colour (0xFF3FE0B5).interpolatedWith (ink.ink, 0.3f);
-    ink.accent = juce::Colour (0xFF3FE0B5);
-    ink.red = juce::Colour (0xFFFF3A4A);
-    ink.cyan = juce::Colour (0xFF3AE6FF);
-    ink.warm = juce::Colour (0xFFE8A456);
-    return ink;
-}
 } // namespace
 
 TEST (AnimaLight, LinesLightTheRowsTheyTouch)
@@ -285,7 +275,7 @@ TEST (AnimaFaults, StillPictureStartsNothing)
 
 TEST (AnimaFaults, BarsNeedDriveAndBurst)
 {
-    const auto ink = testInk();
+    const auto ink = vorn::test::nightInk();
     struct Case
     {
         float drive, burst;
@@ -314,7 +304,7 @@ TEST (AnimaFaults, BarsNeedDriveAndBurst)
 TEST (AnimaPlates, PlateFillAndHeight)
 {
     juce::ScopedJuceInitialiser_GUI gui;
-    const auto ink = testInk();
+    const auto ink = vorn::test::nightInk();
     const auto ground = juce::Colour (0xFF6A4E8C);
     const auto plate = ground.overlaidWith (ink.paper.withAlpha ((juce::uint8) 0xBF));
     struct Case

@@ -1,5 +1,7 @@
 #include "ui/kit/AnimaScene.h"
 
+#include "AnimaInk.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -10,19 +12,6 @@ using vorn::anima::Scene;
 
 namespace
 {
-Ink sceneInk()
-{
-    Ink ink;
-    ink.paper = juce::Colour (0xFF07090C);
-    ink.ink = juce::Colour (0xFFDFE4E8);
-    ink.soft = juce::Colour (0xFF3FE0B5).interpolatedWith (ink.ink, 0.3f);
-    ink.accent = juce::Colour (0xFF3FE0B5);
-    ink.red = juce::Colour (0xFFFF3A4A);
-    ink.cyan = juce::Colour (0xFF3AE6FF);
-    ink.warm = juce::Colour (0xFFE8A456);
-    return ink;
-}
-
 // The still behind the PARAISO skin, for an editor of 1000 x 640.
 void stillValues (Scene& s)
 {
@@ -127,7 +116,7 @@ TEST (AnimaScene, RidgesSpreadAndTear)
 
 TEST (AnimaScene, NegativeFrameSwapsPaperAndInk)
 {
-    const auto ink = sceneInk();
+    const auto ink = vorn::test::nightInk();
     struct Case
     {
         float glitch;
@@ -156,7 +145,7 @@ TEST (AnimaScene, NegativeFrameSwapsPaperAndInk)
 
 TEST (AnimaScene, CachesFollowColourAndSizeNotTime)
 {
-    const auto ink = sceneInk();
+    const auto ink = vorn::test::nightInk();
     Scene s;
     setArea (s, 240, 160);
     s.build();
@@ -203,7 +192,7 @@ TEST (AnimaScene, CachesFollowColourAndSizeNotTime)
 
 TEST (AnimaScene, EqualInputsGiveTheSamePicture)
 {
-    const auto ink = sceneInk();
+    const auto ink = vorn::test::nightInk();
     Scene a, b;
     stillValues (a);
     stillValues (b);
@@ -241,7 +230,7 @@ TEST (AnimaScene, EqualInputsGiveTheSamePicture)
 
 TEST (AnimaScene, ForegroundPainterSeesTheAreaAtTheOrigin)
 {
-    const auto ink = sceneInk();
+    const auto ink = vorn::test::nightInk();
     Scene s;
     setArea (s, 120, 80);
     s.build();

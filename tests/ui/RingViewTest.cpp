@@ -5,6 +5,7 @@
 #include "ui/kit/Skins.h"
 
 #include "TempHome.h"
+#include "WidgetPaint.h"
 
 #include <gtest/gtest.h>
 
@@ -15,14 +16,10 @@ using namespace vorn::sarvel;
 namespace
 {
 
+// One step per channel at most, tighter than the widget tests' default.
 ::testing::AssertionResult sameColour (juce::Colour actual, juce::Colour expected, int tolerance = 1)
 {
-    const auto off = [tolerance] (juce::uint8 a, juce::uint8 b) { return std::abs ((int) a - (int) b) > tolerance; };
-    if (off (actual.getRed(), expected.getRed()) || off (actual.getGreen(), expected.getGreen()) ||
-        off (actual.getBlue(), expected.getBlue()) || off (actual.getAlpha(), expected.getAlpha()))
-        return ::testing::AssertionFailure()
-               << actual.toDisplayString (true) << " is not " << expected.toDisplayString (true);
-    return ::testing::AssertionSuccess();
+    return vorn::test::sameColour (actual, expected, tolerance);
 }
 
 class Ring : public ::testing::Test

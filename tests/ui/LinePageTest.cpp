@@ -5,6 +5,7 @@
 #include "ui/kit/LineStrip.h"
 #include "ui/kit/Skins.h"
 
+#include "PageRig.h"
 #include "TempHome.h"
 
 #include <gtest/gtest.h>
@@ -54,24 +55,7 @@ protected:
     ui::LinePage page{ processor };
 };
 
-// Records what a component is asked to repaint, without painting anything.
-struct RepaintProbe : juce::CachedComponentImage
-{
-    void paint (juce::Graphics&) override {}
-    bool invalidateAll() override
-    {
-        areas.push_back ({ 0, 0, 1 << 20, 1 << 20 });
-        return true;
-    }
-    bool invalidate (const juce::Rectangle<int>& area) override
-    {
-        areas.push_back (area);
-        return true;
-    }
-    void releaseResources() override {}
-
-    std::vector<juce::Rectangle<int>> areas;
-};
+using pagerig::RepaintProbe;
 
 } // namespace
 

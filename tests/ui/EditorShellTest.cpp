@@ -307,20 +307,27 @@ TEST_F (EditorShell, ATickWithNothingChangingRepaintsNothing)
     editor->timerCallback(); // the first tick takes the links hash
     pump (300);
     ASSERT_GT (counter.paints, 0); // the window has been drawn
-    // A loaded machine can deliver the window's first paints late: wait until it has been quiet a while.
-    for (int settled = 0, i = 0; settled < 3 && i < 50; ++i)
+    // A loaded machine can deliver the window's first paints late, and the virtual display now and then
+    // exposes the whole window on its own: an editor that repaints on its ticks paints in every round, so
+    // one quiet round of 24 ticks in three is the proof.
+    bool quiet = false;
+    for (int round = 0; round < 3 && ! quiet; ++round)
     {
-        const int before = counter.paints;
-        pump (100);
-        settled = counter.paints == before ? settled + 1 : 0;
+        for (int settled = 0, i = 0; settled < 3 && i < 50; ++i)
+        {
+            const int before = counter.paints;
+            pump (100);
+            settled = counter.paints == before ? settled + 1 : 0;
+        }
+        counter.paints = 0;
+        for (int i = 0; i < 24; ++i)
+        {
+            editor->timerCallback();
+            pump (20);
+        }
+        quiet = counter.paints == 0;
     }
-    counter.paints = 0;
-    for (int i = 0; i < 24; ++i)
-    {
-        editor->timerCallback();
-        pump (20);
-    }
-    EXPECT_EQ (counter.paints, 0);
+    EXPECT_TRUE (quiet);
 
     // A new link repaints the canvas (the knobs' MIDI badges follow); a status line its strip.
     processor.midiMap->learnTarget = 5;

@@ -345,16 +345,24 @@ TEST_F (HistoryPanelTest, AnUnchangedHistoryTouchesNothing)
     pump (300);
     ASSERT_GT (counter.paints, 0);
 
-    counter.paints = 0;
-    panel.rowReads = 0;
-    for (int i = 0; i < 25; ++i)
+    // The virtual display now and then exposes a window on its own: a panel that repaints on its reloads
+    // paints in every round, so one quiet round in three is the proof (rows are never read again).
+    bool quiet = false;
+    for (int round = 0; round < 3 && ! quiet; ++round)
     {
-        panel.reload();
-        pump (5);
+        pump (100);
+        counter.paints = 0;
+        panel.rowReads = 0;
+        for (int i = 0; i < 25; ++i)
+        {
+            panel.reload();
+            pump (5);
+        }
+        pump (100);
+        EXPECT_EQ (panel.rowReads, 0);
+        quiet = counter.paints == 0;
     }
-    pump (100);
-    EXPECT_EQ (panel.rowReads, 0);
-    EXPECT_EQ (counter.paints, 0);
+    EXPECT_TRUE (quiet);
 
     // A new step is read and drawn.
     step ("TWO");

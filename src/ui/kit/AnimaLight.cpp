@@ -6,6 +6,10 @@
 #include <cmath>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace vorn::anima
 {
 
@@ -22,12 +26,123 @@ bool allFinite (std::initializer_list<float> values) noexcept
     return std::all_of (values.begin(), values.end(), [] (float v) { return std::isfinite (v); });
 }
 
-// A light value 0..1 to a byte, truncated; anything not above 0 (NaN included) is 0.
-juce::uint8 toByte (float v) noexcept
+// A light value 0..1 to a byte, truncated; anything not above 0 (NaN included) is 0. Written as selects,
+// so that the row loops below vectorise.
+inline juce::uint32 toByte (float v) noexcept
 {
-    if (! (v > 0.0f))
-        return 0;
-    return v < 1.0f ? (juce::uint8) (v * 255.0f) : (juce::uint8) 255;
+    v = 0.0f < v ? v : 0.0f;
+    v = v < 1.0f ? v : 1.0f;
+    return (juce::uint32) (int) (v * 255.0f);
+}
+
+inline juce::uint32 pack (juce::uint32 a, juce::uint32 r, juce::uint32 g, juce::uint32 b) noexcept
+{
+    return (a << (8 * juce::PixelARGB::indexA)) | (r << (8 * juce::PixelARGB::indexR)) |
+           (g << (8 * juce::PixelARGB::indexG)) | (b << (8 * juce::PixelARGB::indexB));
+}
+
+// Converts n pixels of light to premultiplied ARGB: no branch per pixel, a dark pixel is a select to 0.
+template <bool tint, bool coverage>
+void convert (const float* __restrict src, juce::uint32* __restrict out, int n, float cr, float cg, float cb) noexcept
+{
+    int i = 0;
+#if defined(__SSE2__) && ! JUCE_BIG_ENDIAN
+    // Four pixels at a time. The min and max below keep the scalar selects' operand order, so NaN goes
+    // the same way: _mm_min_ps (x, y) is x < y ? x : y, _mm_max_ps (x, y) is x > y ? x : y.
+    static_assert (juce::PixelARGB::indexA == 3 && juce::PixelARGB::indexR == 2 && juce::PixelARGB::indexB == 0);
+    const __m128 zero = _mm_setzero_ps(), one = _mm_set1_ps (1.0f), full = _mm_set1_ps (255.0f);
+    const __m128 least = _mm_set1_ps (0.002f), tiny = _mm_set1_ps (0.0001f), most = _mm_set1_ps (10000.0f);
+    const __m128 vr = _mm_set1_ps (cr), vg = _mm_set1_ps (cg), vb = _mm_set1_ps (cb);
+    auto bytes = [&] (__m128 v)
+    { return _mm_cvttps_epi32 (_mm_mul_ps (_mm_min_ps (_mm_max_ps (v, zero), one), full)); };
+    auto cap = [&] (__m128 v) { return _mm_min_ps (one, v); }; // 1 < v ? 1 : v
+    for (; i + 4 <= n; i += 4)
+    {
+        __m128 R = _mm_loadu_ps (src + 4 * i), G = _mm_loadu_ps (src + 4 * i + 4), B = _mm_loadu_ps (src + 4 * i + 8),
+               A = _mm_loadu_ps (src + 4 * i + 12);
+        _MM_TRANSPOSE4_PS (R, G, B, A);
+        __m128 lit = _mm_cmpgt_ps (A, least);
+        if (_mm_movemask_ps (lit) == 0)
+        {
+            _mm_storeu_si128 (reinterpret_cast<__m128i*> (out + i), _mm_setzero_si128());
+            continue;
+        }
+        __m128 a, r, g, b;
+        if constexpr (! coverage)
+        {
+            const __m128 r1 = cap (R), g1 = cap (G), b1 = cap (B);
+            const __m128 u = _mm_max_ps (b1, _mm_max_ps (g1, r1));
+            lit = _mm_and_ps (lit, _mm_cmpgt_ps (u, least));
+            a = u;
+            if constexpr (tint)
+            {
+                r = _mm_mul_ps (u, vr);
+                g = _mm_mul_ps (u, vg);
+                b = _mm_mul_ps (u, vb);
+            }
+            else
+            {
+                r = r1;
+                g = g1;
+                b = b1;
+            }
+        }
+        else
+        {
+            a = cap (A);
+            if constexpr (tint)
+            {
+                r = _mm_mul_ps (a, vr);
+                g = _mm_mul_ps (a, vg);
+                b = _mm_mul_ps (a, vb);
+            }
+            else
+            {
+                const __m128 small = _mm_cmple_ps (A, tiny);
+                const __m128 inv = _mm_or_ps (_mm_and_ps (small, most), _mm_andnot_ps (small, _mm_div_ps (one, A)));
+                r = _mm_mul_ps (a, cap (_mm_mul_ps (R, inv)));
+                g = _mm_mul_ps (a, cap (_mm_mul_ps (G, inv)));
+                b = _mm_mul_ps (a, cap (_mm_mul_ps (B, inv)));
+            }
+        }
+        const __m128i value =
+            _mm_or_si128 (_mm_or_si128 (_mm_slli_epi32 (bytes (a), 24), _mm_slli_epi32 (bytes (r), 16)),
+                          _mm_or_si128 (_mm_slli_epi32 (bytes (g), 8), bytes (b)));
+        _mm_storeu_si128 (reinterpret_cast<__m128i*> (out + i), _mm_and_si128 (value, _mm_castps_si128 (lit)));
+    }
+#endif
+    for (; i < n; ++i)
+    {
+        const float R = src[4 * i], G = src[4 * i + 1], B = src[4 * i + 2], A = src[4 * i + 3];
+        bool lit = A > 0.002f;
+        juce::uint32 value;
+        if constexpr (! coverage)
+        {
+            const float r1 = 1.0f < R ? 1.0f : R, g1 = 1.0f < G ? 1.0f : G, b1 = 1.0f < B ? 1.0f : B;
+            float u = r1; // the first of the brightest, as std::max of a list picks it
+            u = u < g1 ? g1 : u;
+            u = u < b1 ? b1 : u;
+            lit = lit && u > 0.002f;
+            if constexpr (tint)
+                value = pack (toByte (u), toByte (u * cr), toByte (u * cg), toByte (u * cb));
+            else
+                value = pack (toByte (u), toByte (r1), toByte (g1), toByte (b1));
+        }
+        else
+        {
+            const float F = 1.0f < A ? 1.0f : A;
+            if constexpr (tint)
+                value = pack (toByte (F), toByte (F * cr), toByte (F * cg), toByte (F * cb));
+            else
+            {
+                const float inv = A <= 0.0001f ? 10000.0f : 1.0f / A;
+                const float r = R * inv, g = G * inv, b = B * inv;
+                value = pack (toByte (F), toByte (F * (1.0f < r ? 1.0f : r)), toByte (F * (1.0f < g ? 1.0f : g)),
+                              toByte (F * (1.0f < b ? 1.0f : b)));
+            }
+        }
+        out[i] = lit ? value : 0u;
+    }
 }
 
 // Walks a line along its longer axis p (the other is q): every whole p from ceil(ps) up to below ceil(pe),
@@ -79,9 +194,11 @@ float Light::begin (juce::Graphics& g, juce::Rectangle<float> where)
     if (image.isValid() && image.getWidth() == w && image.getHeight() == h && buffer.size() == floats)
     {
         const int top = std::max (dirtyTop, 0), bottom = std::min (dirtyBottom, h - 1);
-        if (top <= bottom)
-            std::fill (buffer.begin() + (ptrdiff_t) top * w * 4, buffer.begin() + (ptrdiff_t) (bottom + 1) * w * 4,
-                       0.0f);
+        const int left = std::max (dirtyLeft, 0), right = std::min (dirtyRight, w - 1);
+        if (left <= right)
+            for (int row = top; row <= bottom; ++row)
+                std::fill_n (buffer.data() + ((size_t) row * (size_t) w + (size_t) left) * 4,
+                             (size_t) (right - left + 1) * 4, 0.0f);
     }
     else
     {
@@ -89,11 +206,15 @@ float Light::begin (juce::Graphics& g, juce::Rectangle<float> where)
         buffer.assign (floats, 0.0f);
         shownTop = h;
         shownBottom = -1;
+        shownLeft = w;
+        shownRight = -1;
     }
     bufferWidth = w;
     bufferHeight = h;
     dirtyTop = h;
     dirtyBottom = -1;
+    dirtyLeft = w;
+    dirtyRight = -1;
     columnMask = nullptr;
     return s;
 }
@@ -109,7 +230,7 @@ void Light::line (float x0, float y0, float x1, float y1, float r, float g, floa
     float* const pixels = buffer.data();
     const int width = bufferWidth, height = bufferHeight;
     const float* const mask = columnMask;
-    int top = dirtyTop, bottom = dirtyBottom;
+    int top = dirtyTop, bottom = dirtyBottom, left = dirtyLeft, right = dirtyRight;
     auto put = [&] (int column, int row, float weight)
     {
         if (column < 0 || column >= width || row < 0 || row >= height)
@@ -123,6 +244,8 @@ void Light::line (float x0, float y0, float x1, float y1, float r, float g, floa
         p[3] += a * weight;
         top = std::min (top, row);
         bottom = std::max (bottom, row);
+        left = std::min (left, column);
+        right = std::max (right, column);
     };
 
     if (std::abs (x1 - x0) >= std::abs (y1 - y0))
@@ -141,6 +264,8 @@ void Light::line (float x0, float y0, float x1, float y1, float r, float g, floa
               });
     dirtyTop = top;
     dirtyBottom = bottom;
+    dirtyLeft = left;
+    dirtyRight = right;
 }
 
 void Light::show (juce::Graphics& g, juce::Colour colour, bool tint, bool coverage)
@@ -150,61 +275,55 @@ void Light::show (juce::Graphics& g, juce::Colour colour, bool tint, bool covera
 
     {
         juce::Image::BitmapData pixels (image, juce::Image::BitmapData::readWrite);
-        const int rows = pixels.height;
+        const int rows = pixels.height, columns = pixels.width;
+        jassert (pixels.pixelStride == 4);
 
-        for (int row = std::max (shownTop, 0); row <= std::min (shownBottom, rows - 1); ++row)
-            if (row < dirtyTop || row > dirtyBottom)
-                std::memset (pixels.getLinePointer (row), 0, (size_t) pixels.width * (size_t) pixels.pixelStride);
-        shownTop = dirtyTop;
-        shownBottom = dirtyBottom;
-
-        const float cr = colour.getFloatRed(), cg = colour.getFloatGreen(), cb = colour.getFloatBlue();
-        for (int row = std::max (dirtyTop, 0); row <= std::min (dirtyBottom, rows - 1); ++row)
+        // The image holds light only inside the shown rectangle; what of it the lit one does not cover goes
+        // transparent, and the lit rectangle is converted whole.
+        const int top = std::max (dirtyTop, 0), bottom = std::min (dirtyBottom, rows - 1);
+        const int left = std::max (dirtyLeft, 0), right = std::min (dirtyRight, columns - 1);
+        const bool lit = top <= bottom && left <= right;
+        const int shownL = std::max (shownLeft, 0), shownR = std::min (shownRight, columns - 1);
+        auto clear = [&] (int row, int from, int to)
         {
-            const float* src = buffer.data() + (size_t) row * (size_t) bufferWidth * 4;
-            auto* line = pixels.getLinePointer (row);
-            for (int column = 0; column < pixels.width; ++column, src += 4, line += pixels.pixelStride)
+            if (from <= to)
+                std::memset (pixels.getLinePointer (row) + (size_t) from * 4, 0, (size_t) (to - from + 1) * 4);
+        };
+        for (int row = std::max (shownTop, 0); row <= std::min (shownBottom, rows - 1); ++row)
+        {
+            if (! lit || row < top || row > bottom)
+                clear (row, shownL, shownR);
+            else
             {
-                auto* out = reinterpret_cast<juce::PixelARGB*> (line);
-                const float R = src[0], G = src[1], B = src[2], A = src[3];
-                if (! (A > 0.002f))
-                {
-                    out->setARGB (0, 0, 0, 0);
-                    continue;
-                }
-                if (! coverage)
-                {
-                    const float r1 = std::min (R, 1.0f), g1 = std::min (G, 1.0f), b1 = std::min (B, 1.0f);
-                    const float u = std::max ({ r1, g1, b1 });
-                    if (! (u > 0.002f))
-                        out->setARGB (0, 0, 0, 0);
-                    else if (tint)
-                        out->setARGB (toByte (u), toByte (u * cr), toByte (u * cg), toByte (u * cb));
-                    else
-                        out->setARGB (toByte (u), toByte (r1), toByte (g1), toByte (b1));
-                }
-                else
-                {
-                    const float F = std::min (A, 1.0f);
-                    const float inv = A <= 0.0001f ? 10000.0f : 1.0f / A;
-                    if (tint)
-                        out->setARGB (toByte (F), toByte (F * cr), toByte (F * cg), toByte (F * cb));
-                    else
-                        out->setARGB (toByte (F), toByte (F * std::min (R * inv, 1.0f)),
-                                      toByte (F * std::min (G * inv, 1.0f)), toByte (F * std::min (B * inv, 1.0f)));
-                }
+                clear (row, shownL, std::min (shownR, left - 1));
+                clear (row, std::max (shownL, right + 1), shownR);
             }
         }
+
+        const float cr = colour.getFloatRed(), cg = colour.getFloatGreen(), cb = colour.getFloatBlue();
+        auto* const kernel = tint ? (coverage ? &convert<true, true> : &convert<true, false>)
+                                  : (coverage ? &convert<false, true> : &convert<false, false>);
+        if (lit)
+            for (int row = top; row <= bottom; ++row)
+                kernel (buffer.data() + ((size_t) row * (size_t) bufferWidth + (size_t) left) * 4,
+                        reinterpret_cast<juce::uint32*> (pixels.getLinePointer (row)) + left, right - left + 1, cr, cg,
+                        cb);
+
+        shownTop = lit ? top : rows;
+        shownBottom = lit ? bottom : -1;
+        shownLeft = lit ? left : columns;
+        shownRight = lit ? right : -1;
     }
 
-    if (g.isClipEmpty() || dirtyTop > dirtyBottom)
+    if (g.isClipEmpty() || shownTop > shownBottom)
         return;
-    // Rows outside the lit ones are transparent: only the lit band is composited.
+    // Outside the lit rectangle the image is transparent: only that rectangle is composited.
     const float sx = area.getWidth() / (float) bufferWidth, sy = area.getHeight() / (float) bufferHeight;
-    const juce::Rectangle<float> lit (area.getX(), area.getY() + (float) dirtyTop * sy, area.getWidth(),
-                                      (float) (dirtyBottom - dirtyTop + 1) * sy);
+    const juce::Rectangle<float> litArea (area.getX() + (float) shownLeft * sx, area.getY() + (float) shownTop * sy,
+                                          (float) (shownRight - shownLeft + 1) * sx,
+                                          (float) (shownBottom - shownTop + 1) * sy);
     juce::Graphics::ScopedSaveState band (g);
-    if (g.reduceClipRegion (lit.expanded (1.0f).getSmallestIntegerContainer()))
+    if (g.reduceClipRegion (litArea.expanded (1.0f).getSmallestIntegerContainer()))
         g.drawImageTransformed (image, juce::AffineTransform::scale (sx, sy).translated (area.getX(), area.getY()));
 }
 

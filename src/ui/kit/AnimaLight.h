@@ -25,8 +25,9 @@ struct Ink
 float hash (std::uint32_t n) noexcept;
 
 // A floating-point light buffer. A frame's figures are added into it as anti-aliased lines of light, then
-// converted and drawn over the picture in one image draw. Only the rows a frame lit are cleared, converted
-// and (once they go dark) made transparent again, so a few figures on a large area cost a few rows.
+// converted and drawn over the picture in one image draw. Only the rectangle of rows and columns a frame lit
+// is cleared, converted, drawn and (once it goes dark) made transparent again, so a few figures on a large
+// area cost about their own size.
 struct Light
 {
     std::vector<float> buffer; // bufferWidth x bufferHeight pixels of R, G, B, A, row after row
@@ -34,7 +35,9 @@ struct Light
     juce::Rectangle<float> area;
     int bufferWidth = 0, bufferHeight = 0;
     int dirtyTop = 0, dirtyBottom = -1; // rows touched since begin; (bufferHeight, -1) when none
+    int dirtyLeft = 0, dirtyRight = -1; // columns touched since begin; (bufferWidth, -1) when none
     int shownTop = 0, shownBottom = -1; // rows of image holding light from the last show
+    int shownLeft = 0, shownRight = -1; // and its columns
     const float* columnMask = nullptr;  // bufferWidth limits: column c is lit only above row columnMask[c]
 
     // Prepares a frame over area; returns the buffer pixels per unit of area (1..2), by which the owner

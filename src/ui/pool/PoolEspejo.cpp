@@ -310,14 +310,7 @@ void Pool::paintAnima (juce::Graphics& g)
         }
 
         // Grains.
-        for (const auto& grain : grainRing)
-        {
-            if (! (grain.age <= 0.7f))
-                continue;
-            g.setColour (at (ink.ink, 1.0f - grain.age / 0.7f));
-            g.fillRect (juce::Rectangle<float> (1.6f, 1.6f)
-                            .withCentre ({ d.cx + grain.x * d.w / 2.0f, d.cy + grain.y * d.h / 2.0f }));
-        }
+        paintGrains (g, grainRing, d, ink.ink);
 
         // The six lines' letters and marks round the water.
         g.setFont (LookAndFeel::heading (10.0f));

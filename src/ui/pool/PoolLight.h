@@ -86,6 +86,20 @@ struct Disc
     }
 };
 
+// The grains still young enough to show (under 0.7 s), as small squares fading with their age.
+template <typename Grains>
+void paintGrains (juce::Graphics& g, const Grains& grains, const Disc& d, juce::Colour colour)
+{
+    for (const auto& grain : grains)
+    {
+        if (! (grain.age <= 0.7f))
+            continue;
+        g.setColour (at (colour, 1.0f - grain.age / 0.7f));
+        g.fillRect (juce::Rectangle<float> (1.6f, 1.6f)
+                        .withCentre ({ d.cx + grain.x * d.w / 2.0f, d.cy + grain.y * d.h / 2.0f }));
+    }
+}
+
 // The 121 points of the unit circle at angles n x 2 pi / 120, the first and last the same.
 inline const std::array<juce::Point<float>, 121>& circlePoints()
 {

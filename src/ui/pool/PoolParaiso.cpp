@@ -227,14 +227,7 @@ void Pool::paintParaisoForeground (juce::Graphics& g, juce::Rectangle<float> are
     // The disc's edge and the grains.
     g.setColour (at (fg, 0.55f + 0.3f * L));
     g.drawEllipse (disc, 0.7f);
-    for (const auto& grain : grainRing)
-    {
-        if (! (grain.age <= 0.7f))
-            continue;
-        g.setColour (at (fg, 1.0f - grain.age / 0.7f));
-        g.fillRect (juce::Rectangle<float> (1.6f, 1.6f)
-                        .withCentre ({ d.cx + grain.x * d.w / 2.0f, d.cy + grain.y * d.h / 2.0f }));
-    }
+    paintGrains (g, grainRing, d, fg);
 
     // The six lines' letters and marks round the lake.
     g.setFont (LookAndFeel::heading (10.0f));

@@ -5,11 +5,8 @@
 // peak 0.7; TARNISH at its top, so all 60 motes fall. 120 frames warm up first. An ESPEJO frame also reports
 // the mean and worst of the view's own paintCost when it ends. Then the PARAISO background's still: made
 // for a new canvas size, and drawn when it is already made.
+#include "PoolFixture.h"
 #include "UiBench.h"
-
-#include "processor/VornSarvelProcessor.h"
-#include "ui/kit/LookAndFeel.h"
-#include "ui/pool/Pool.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -22,32 +19,13 @@ namespace
 using vorn::sarvel::Skin;
 using View = vorn::sarvel::ui::Pool::View;
 
-struct PictureRig
+struct PictureRig : vorn::uibench::SoundingPool
 {
-    PictureRig (Skin s, View v, float scale, std::string title) : skin (s), name (std::move (title))
+    PictureRig (Skin s, View v, float scale, std::string title) : SoundingPool (s, v), name (std::move (title))
     {
-        juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel);
-        vorn::sarvel::currentSkin() = skin;
-        if (skin == Skin::NOCHE)
-            pool.setBounds (0, 0, 480, 456);
-        else
-            pool.setBounds (0, 0, 500, 500);
-        pool.view = v;
         canvas = juce::Image (juce::Image::ARGB, juce::roundToInt ((float) pool.getWidth() * scale),
                               juce::roundToInt ((float) pool.getHeight() * scale), true, juce::SoftwareImageType());
         transform = juce::AffineTransform::scale (scale);
-
-        auto& meters = processor.engine.meters;
-        const float hz[] = { 110.0f, 220.0f, 440.0f, 880.0f, 1760.0f, 3500.0f };
-        for (int i = 0; i < vorn::sarvel::numLines; ++i)
-        {
-            set (vorn::sarvel::lineIndex (i, vorn::sarvel::LineParam::on), 1.0f);
-            set (vorn::sarvel::lineIndex (i, vorn::sarvel::LineParam::level), 0.8f);
-            meters.lines[i].hz.store (hz[i]);
-            meters.lines[i].peak.store (0.5f);
-            meters.lines[i].envelope.store (0.8f);
-        }
-        meters.outputPeak.store (0.7f);
         set (vorn::sarvel::surf_tarnish, 1.0f);
 
         for (int i = 0; i < 120; ++i)
@@ -58,28 +36,9 @@ struct PictureRig
 
     ~PictureRig()
     {
-        juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
         if (costs > 0)
             std::printf ("%s: paintCost mean %.4f ms, worst %.4f ms over %d paints\n", name.c_str(), total / costs,
                          worst, costs);
-    }
-
-    void set (int index, float value)
-    {
-        auto* p = processor.params[(size_t) index];
-        p->setValueNotifyingHost (p->convertTo0to1 (value));
-    }
-
-    void sound()
-    {
-        auto& meters = processor.engine.meters;
-        for (int i = 0; i < vorn::sarvel::numLines; ++i)
-        {
-            if (count % 15 == 0)
-                meters.lines[i].fires.fetch_add (1);
-            meters.lines[i].grains.fetch_add (10);
-        }
-        ++count;
     }
 
     void frame()
@@ -98,14 +57,9 @@ struct PictureRig
         }
     }
 
-    Skin skin;
     std::string name;
-    vorn::sarvel::LookAndFeel lookAndFeel;
-    VornSarvelProcessor processor;
-    vorn::sarvel::ui::Pool pool{ processor };
     juce::Image canvas;
     juce::AffineTransform transform;
-    int count = 0;
     int costs = 0;
     double total = 0.0, worst = 0.0;
 };

@@ -3,11 +3,8 @@
 // step and the view's own work, so one paint is one frame; the WATER picture's render is also timed alone.
 // Six lines sound (LEVEL 0.8, peak 0.5, envelope 0.8, 110 Hz to 3.5 kHz), each fires every 15 steps and throws
 // 10 grains a step, so the fire and grain rings are full; output peak 0.7. 120 frames warm up first.
+#include "PoolFixture.h"
 #include "UiBench.h"
-
-#include "processor/VornSarvelProcessor.h"
-#include "ui/kit/LookAndFeel.h"
-#include "ui/pool/Pool.h"
 
 #include <memory>
 
@@ -17,54 +14,13 @@ namespace
 using vorn::sarvel::Skin;
 using View = vorn::sarvel::ui::Pool::View;
 
-struct PictureRig
+struct PictureRig : vorn::uibench::SoundingPool
 {
-    PictureRig (Skin s, View v) : skin (s)
+    PictureRig (Skin s, View v) : SoundingPool (s, v)
     {
-        juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel);
-        vorn::sarvel::currentSkin() = skin;
-        if (skin == Skin::NOCHE)
-            pool.setBounds (0, 0, 480, 456);
-        else
-            pool.setBounds (0, 0, 500, 500);
-        pool.view = v;
         canvas = juce::Image (juce::Image::ARGB, pool.getWidth(), pool.getHeight(), true, juce::SoftwareImageType());
-
-        auto& meters = processor.engine.meters;
-        const float hz[] = { 110.0f, 220.0f, 440.0f, 880.0f, 1760.0f, 3500.0f };
-        for (int i = 0; i < vorn::sarvel::numLines; ++i)
-        {
-            set (vorn::sarvel::lineIndex (i, vorn::sarvel::LineParam::on), 1.0f);
-            set (vorn::sarvel::lineIndex (i, vorn::sarvel::LineParam::level), 0.8f);
-            meters.lines[i].hz.store (hz[i]);
-            meters.lines[i].peak.store (0.5f);
-            meters.lines[i].envelope.store (0.8f);
-        }
-        meters.outputPeak.store (0.7f);
-
         for (int i = 0; i < 120; ++i)
             frame();
-    }
-
-    ~PictureRig() { juce::LookAndFeel::setDefaultLookAndFeel (nullptr); }
-
-    void set (int index, float value)
-    {
-        auto* p = processor.params[(size_t) index];
-        p->setValueNotifyingHost (p->convertTo0to1 (value));
-    }
-
-    // What the engine publishes between two steps: every 15 steps a fire on each line, 10 grains per line.
-    void sound()
-    {
-        auto& meters = processor.engine.meters;
-        for (int i = 0; i < vorn::sarvel::numLines; ++i)
-        {
-            if (count % 15 == 0)
-                meters.lines[i].fires.fetch_add (1);
-            meters.lines[i].grains.fetch_add (10);
-        }
-        ++count;
     }
 
     void frame()
@@ -82,12 +38,7 @@ struct PictureRig
         pool.render();
     }
 
-    Skin skin;
-    vorn::sarvel::LookAndFeel lookAndFeel;
-    VornSarvelProcessor processor;
-    vorn::sarvel::ui::Pool pool{ processor };
     juce::Image canvas;
-    int count = 0;
 };
 
 vorn::uibench::Step paintFrames (Skin skin, View view)
